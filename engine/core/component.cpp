@@ -1,0 +1,20 @@
+#include "engine/core/component.h"
+
+#include "engine/core/scene_object.h"
+
+namespace Engine {
+
+Object* ObjectRemap::Find(const Object* original) const {
+  const auto it = map_.find(original);
+  return it != map_.end() ? it->second : nullptr;
+}
+
+Component::Component(const Component& other) : Object(other), cloner_(other.cloner_) {}
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+const std::string& Component::Name() const { return owner_->Name(); }
+uint64_t Component::Serial() const { return owner_ != nullptr ? owner_->Serial() : 0; }
+
+}  // namespace Engine

@@ -1,0 +1,74 @@
+// `Component`: a piece of data or behaviour attached to a scene object. Plain components (a
+// transform, a collider, a renderer) have no lifecycle of their own; scripts derive from
+// `Behaviour`. A component copied from a template gets a new identity and no owner until
+// attached; references into the copied tree are remapped through `RemapReferences`.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+
+namespace Engine {
+
+class SceneObject;
+class Transform;
+class Component;
+
+/// Old object -> its copy, for one instantiation of a template tree.
+class ObjectRemap {
+ public:
+  void Add(const Object* original, Object* copy) { map_[original] = copy; }
+  Object* Find(const Object* original) const;
+
+  /// Points `ref` at the copy of its target when the target was part of the copied tree.
+  template <class T>
+  void Apply(Ref<T>& ref) const {
+    T* target = ref.Get();
+    if (target == nullptr) return;
+    if (Object* copy = Find(target)) ref = static_cast<T*>(copy);
+  }
+
+ private:
+  std::unordered_map<const Object*, Object*> map_;
+};
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other);
+  ~Component() override;
+
+  SceneObject& Owner() const { return *owner_; }
+  bool HasOwner() const { return owner_ != nullptr; }
+  Transform& GetTransform() const;
+  const std::string& Name() const;
+  /// Pooled serial of the owner: changes every time the pool hands the object out.
+  uint64_t Serial() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  /// Called on each component of a fresh copy after the whole tree was copied.
+  virtual void RemapReferences(const ObjectRemap& remap) { (void)remap; }
+
+ protected:
+  friend class SceneObject;
+  friend class Scene;
+
+  /// Copy of this component for a template instantiation (set by AddComponent).
+  using Cloner = std::unique_ptr<Component> (*)(const Component&);
+  Cloner cloner_ = nullptr;
+
+  /// True for behaviours; lets the scene skip plain components cheaply.
+  virtual bool IsBehaviour() const { return false; }
+  void MarkDestroyed() { MarkDead(); }
+
+ private:
+  SceneObject* owner_ = nullptr;
+};
+
+}  // namespace Engine

@@ -1,0 +1,158 @@
+// `Scene`: owns the scene objects of one level and drives their lifecycle, frame by frame.
+//
+// A running scene delivers every lifecycle call described in behaviour.h; a dormant scene (the
+// template store) holds objects that never receive any. Loading brackets the creation of a whole
+// scene: between BeginLoad and FinishLoad objects are made silently, then FinishLoad runs every
+// OnCreate before any OnEnable. Everything is single-threaded and deterministic for a given
+// frame-time sequence.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
+
+namespace Engine {
+
+/// A world-wide service stepped by the scene (physics is one).
+class SceneSystem {
+ public:
+  virtual ~SceneSystem() = default;
+  /// Runs in every physics step, after the behaviours' OnPhysicsStep.
+  virtual void PhysicsStep(float step) { (void)step; }
+  /// Runs once at the end of every frame, before memory of destroyed objects is freed.
+  virtual void FrameEnd() {}
+};
+
+class Scene {
+ public:
+  enum class Mode { Running, Dormant };
+
+  explicit Scene(std::string name, Mode mode = Mode::Running);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  /// Destroys every object (OnDisable and OnDestroy run, so saving components save).
+  ~Scene();
+
+  const std::string& Name() const { return name_; }
+  bool IsDormant() const { return mode_ == Mode::Dormant; }
+  /// The active scene names the level keys; a running scene is made active by the runner.
+  void MakeActive();
+  static Scene* Active();
+
+  /// A new empty object, active, under `parent` (world origin when none).
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+  /// Copies a whole object tree (from this or any other scene, templates included). The copy's
+  /// local placement is the original's, under `parent`.
+  SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
+  /// As above, placed at a world position and rotation.
+  SceneObject& Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                           Transform* parent = nullptr);
+  /// Destroys an object and its children at once; memory goes at frame end.
+  void Destroy(SceneObject& object);
+  /// Destroys one component (never the transform) at once.
+  void Destroy(Component& component);
+
+  void BeginLoad();
+  void FinishLoad();
+  bool IsLoading() const { return loading_; }
+
+  /// One frame of `unscaledDelta` seconds (see behaviour.h for the order).
+  void Frame(float unscaledDelta);
+  /// Sends OnApplicationPause to every created behaviour on an active object.
+  void SendApplicationPause(bool paused);
+  void SendApplicationQuit();
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (const auto& object : objects_) {
+      if (!Findable(object.get(), includeInactive)) continue;
+      if (T* found = object->GetComponent<T>()) return found;
+    }
+    return nullptr;
+  }
+
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> found;
+    for (const auto& object : objects_) {
+      if (!Findable(object.get(), includeInactive)) continue;
+      for (T* c : object->GetComponents<T>()) found.push_back(c);
+    }
+    return found;
+  }
+
+  /// First active object with that tag, in creation order.
+  SceneObject* FindWithTag(const std::string& tag) const;
+  /// First active object with that name, in creation order.
+  SceneObject* Find(const std::string& name) const;
+  /// Top-level objects, in creation order.
+  std::vector<SceneObject*> Roots() const;
+  size_t ObjectCount() const;
+  /// Behaviours called in that phase each frame (diagnostics and benchmarks).
+  size_t TickedCount(TickPhase phase) const;
+
+  RoutineScheduler& Routines() { return routines_; }
+  void AddSystem(SceneSystem& system);
+  void RemoveSystem(SceneSystem& system);
+
+ private:
+  friend class SceneObject;
+  friend class Behaviour;
+  friend class Transform;
+
+  bool LifecycleLive() const { return mode_ == Mode::Running && !loading_; }
+  static bool Findable(const SceneObject* object, bool includeInactive);
+  SceneObject& Adopt(std::unique_ptr<SceneObject> object);
+
+  // Activation and lifecycle delivery.
+  void OnHierarchyActivityChanged(SceneObject& root);
+  void CollectActivityChanges(SceneObject& object, std::vector<SceneObject*>& changed);
+  void DeliverCreateAndEnable(const std::vector<SceneObject*>& objects);
+  void DeliverCreate(Behaviour& behaviour);
+  void DeliverEnable(Behaviour& behaviour);
+  void DeliverDisable(Behaviour& behaviour, bool objectDeactivated);
+  void DeliverDestroy(Behaviour& behaviour);
+  void OnBehaviourEnabledChanged(Behaviour& behaviour);
+  void OnComponentAdded(SceneObject& object, Component& component);
+
+  // Ticking.
+  void RunPendingStarts();
+  void RunTicks(TickPhase phase);
+  void RegisterTicks(Behaviour& behaviour);
+  void UnregisterTick(Behaviour& behaviour, TickPhase phase);
+  void CompactTicks(TickPhase phase);
+  void RunPhysicsSteps();
+  void Cleanup();
+
+  SceneObject& CopyAndRemap(const SceneObject& original, Transform* parent,
+                            std::vector<SceneObject*>& made);
+  void CopyTree(const SceneObject& original, Transform* parent, ObjectRemap& remap,
+                std::vector<SceneObject*>& made);
+  static void PreOrder(SceneObject& root, std::vector<SceneObject*>& out);
+
+  std::string name_;
+  Mode mode_;
+  bool loading_ = false;
+  double physicsAccumulator_ = 0.0;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  bool hasDeadObjects_ = false;
+  std::vector<std::unique_ptr<Component>> componentGraveyard_;
+  std::vector<Ref<SceneObject>> objectsWithDeadComponents_;
+  std::vector<Ref<Behaviour>> pendingStarts_;
+  std::array<std::vector<Behaviour*>, kTickPhaseCount> ticks_;
+  std::array<bool, kTickPhaseCount> ticksDirty_{};
+  std::vector<SceneSystem*> systems_;
+  RoutineScheduler routines_;
+};
+
+inline void Destroy(SceneObject& object) { object.GetScene().Destroy(object); }
+inline void Destroy(Component& component) { component.Owner().GetScene().Destroy(component); }
+
+}  // namespace Engine

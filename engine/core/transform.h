@@ -1,0 +1,72 @@
+// `Transform`: where a scene object is, relative to its parent, and the parent/children tree.
+// Every scene object has exactly one, made with the object. World values are composed from the
+// parents on request (trees in this game are shallow).
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace Engine {
+
+class Transform : public Component {
+ public:
+  Transform() = default;
+  Transform(const Transform& other);
+
+  Transform* Parent() const { return parent_; }
+  const std::vector<Transform*>& Children() const { return children_; }
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  /// The direct child whose object has that name, or nullptr.
+  Transform* FindChild(const std::string& name) const;
+  /// Position of this transform among its siblings.
+  int SiblingIndex() const;
+  bool IsChildOf(const Transform& ancestor) const;
+
+  /// Re-parents; with `worldPositionStays` the world position, rotation and scale are kept.
+  /// Parenting to itself or to a descendant is refused with a log error. Activation follows the
+  /// new parent.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+
+  Vector3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+  Quaternion LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion rotation) { localRotation_ = rotation; }
+  Vector3 LocalScale() const { return localScale_; }
+  void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+
+  Vector3 Position() const;
+  void SetPosition(Vector3 position);
+  Quaternion Rotation() const;
+  void SetRotation(Quaternion rotation);
+  void SetPositionAndRotation(Vector3 position, Quaternion rotation);
+  /// Product of the scales up the tree.
+  Vector3 LossyScale() const;
+
+  Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+  Vector3 Right() const { return Rotation() * Vector3::Right(); }
+  Vector3 Up() const { return Rotation() * Vector3::Up(); }
+
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+  Vector3 TransformDirection(Vector3 local) const { return Rotation() * local; }
+  /// Turns the forward axis toward `target` with `up` as world up.
+  void LookAt(Vector3 target, Vector3 up = Vector3::Up());
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+
+  void Detach();
+  void Attach(Transform* parent, int index = -1);
+
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::One();
+};
+
+}  // namespace Engine

@@ -1,0 +1,128 @@
+#include "engine/store/prefs.h"
+
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
+#include "engine/store/memory_prefs_backend.h"
+
+namespace Engine {
+
+PrefsBackend::~PrefsBackend() = default;
+
+namespace {
+
+struct PrefsState {
+  std::unique_ptr<PrefsBackend> backend;
+  PrefsData data;
+  bool dirty = false;
+
+  PrefsState() {
+    Fresh();
+    Statics::Register([this] { Fresh(); });
+  }
+  void Fresh() { Use(std::make_unique<MemoryPrefsBackend>()); }
+
+  void Use(std::unique_ptr<PrefsBackend> next) {
+    backend = std::move(next);
+    PrefsLoad load = backend->Load();
+    for (const std::string& error : load.errors) Log::Error(error);
+    for (const std::string& warning : load.warnings) Log::Warning(warning);
+    data = std::move(load.data);
+    dirty = false;
+  }
+};
+
+PrefsState& State() {
+  static PrefsState state;
+  return state;
+}
+
+template <class T>
+T Typed(std::string_view key, T defaultValue) {
+  const PrefsValue* value = Prefs::Find(key);
+  if (value == nullptr) return defaultValue;
+  if (const T* typed = std::get_if<T>(value)) return *typed;
+  Log::Warning("prefs: \"" + std::string(key) + "\" holds a " + std::string(PrefsTypeName(*value)) +
+               ", not a " + std::string(PrefsTypeName(PrefsValue(defaultValue))) +
+               "; answering the default");
+  return defaultValue;
+}
+
+void Store(std::string_view key, PrefsValue value) {
+  PrefsState& state = State();
+  auto found = state.data.find(key);
+  if (found == state.data.end()) {
+    state.data.emplace(std::string(key), std::move(value));
+  } else if (found->second != value) {
+    found->second = std::move(value);
+  } else {
+    return;
+  }
+  state.dirty = true;
+}
+
+}  // namespace
+
+int Prefs::GetInt(std::string_view key, int defaultValue) { return Typed(key, defaultValue); }
+
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
+  return Typed(key, defaultValue);
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+  return Typed(key, std::string(defaultValue));
+}
+
+void Prefs::SetInt(std::string_view key, int value) { Store(key, value); }
+void Prefs::SetFloat(std::string_view key, float value) { Store(key, value); }
+void Prefs::SetString(std::string_view key, std::string_view value) {
+  Store(key, std::string(value));
+}
+
+bool Prefs::HasKey(std::string_view key) { return Find(key) != nullptr; }
+
+void Prefs::DeleteKey(std::string_view key) {
+  PrefsState& state = State();
+  auto found = state.data.find(key);
+  if (found == state.data.end()) return;
+  state.data.erase(found);
+  state.dirty = true;
+}
+
+void Prefs::DeleteAll() {
+  PrefsState& state = State();
+  if (state.data.empty()) return;
+  state.data.clear();
+  state.dirty = true;
+}
+
+const PrefsValue* Prefs::Find(std::string_view key) {
+  const PrefsData& data = State().data;
+  auto found = data.find(key);
+  return found == data.end() ? nullptr : &found->second;
+}
+
+bool Prefs::Save() {
+  PrefsState& state = State();
+  if (!state.dirty) return true;
+  if (!state.backend->Save(state.data)) {
+    Log::Error("prefs: save to " + state.backend->Describe() +
+               " failed; the changes stay in memory for the next save");
+    return false;
+  }
+  state.dirty = false;
+  return true;
+}
+
+void Prefs::UseBackend(std::unique_ptr<PrefsBackend> backend) {
+  if (!backend) {
+    Log::Error("prefs: no backend given; staying on " + BackendDescription());
+    return;
+  }
+  State().Use(std::move(backend));
+}
+
+std::string Prefs::BackendDescription() { return State().backend->Describe(); }
+
+}  // namespace Engine

@@ -1,0 +1,45 @@
+// The key-value preference store the game sits on: int, float and string values by key, kept in
+// memory and written whole through a backend on Save. It is global, like the platform store it
+// stands in for; every test starts with an empty store on a fresh memory backend.
+//
+// The store is typed: a read with the wrong type answers the given default (and logs a warning),
+// so GetInt on a key holding a float gives the default, not a converted number.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/store/prefs_backend.h"
+
+namespace Engine {
+
+class Prefs {
+ public:
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+
+  /// Each replaces whatever the key held, whatever its type.
+  static void SetInt(std::string_view key, int value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  /// The stored value of any type, or nullptr when absent. Valid until the next change.
+  static const PrefsValue* Find(std::string_view key);
+
+  /// Writes the store through the backend when something changed since the last successful
+  /// save; true when saved or when nothing needed saving. After a failure the changes stay in
+  /// memory and the next Save tries again.
+  static bool Save();
+  /// Switches to `backend` and loads from it at once, logging what it reports. Unsaved changes
+  /// of the previous backend are dropped.
+  static void UseBackend(std::unique_ptr<PrefsBackend> backend);
+  /// Describe() of the backend in use.
+  static std::string BackendDescription();
+};
+
+}  // namespace Engine

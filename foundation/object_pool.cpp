@@ -1,0 +1,167 @@
+#include "foundation/object_pool.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "foundation/pool_object_deactivation_caller.h"
+
+namespace QuilResources::QuilUtils {
+
+using Engine::Log;
+using Engine::Ref;
+using Engine::SceneObject;
+
+Engine::SceneObject* ObjectPool::GetObject(const std::string& name, Engine::Vector3 position,
+                                           Engine::Quaternion rotation, bool activate) {
+  ObjectPool* registered = Instance();
+  if (registered == nullptr || registered->definitionsById.count(name) == 0) {
+    Log::Error("There is not an Object of name " + (name.empty() ? std::string("<empty>") : name) +
+               " in pool.");
+    return nullptr;
+  }
+  return registered->Take(name, position, rotation, activate);
+}
+
+void ObjectPool::PoolObject(Engine::SceneObject& go) {
+  ObjectPool* registered = Instance();
+  auto* companion = go.GetComponent<PoolObjectDeactivationCaller>();
+  if (IsIdle(go)) return;
+  // Cleared first, so the deactivation below cannot return the object a second time.
+  if (companion != nullptr) companion->activated = false;
+  go.SetActive(false);
+  if (registered == nullptr || !registered->Owner().ActiveInHierarchy()) return;
+  registered->Return(go);
+}
+
+size_t ObjectPool::IdleCount(const std::string& name) const {
+  const auto it = pool.find(name);
+  if (it == pool.end()) return 0;
+  return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(),
+                                           [](const Ref<SceneObject>& o) { return bool(o); }));
+}
+
+const ObjectPool::ObjectDefinition* ObjectPool::Definition(const std::string& name) const {
+  const auto it = definitionsById.find(name);
+  return it != definitionsById.end() ? &objects[it->second] : nullptr;
+}
+
+void ObjectPool::OnCreate() {
+  if (Instance() != nullptr && Instance() != this) {
+    Engine::Destroy(Owner());
+    return;
+  }
+  instance = Ref<ObjectPool>(this);
+  registered = true;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    ObjectDefinition& definition = objects[i];
+    if (definitionsById.count(definition.id) != 0) {
+      Log::Error("[ObjectPool] Duplicate definition " + definition.id + " skipped");
+      continue;
+    }
+    if (!definition.go) {
+      Log::Error("[ObjectPool] Definition " + definition.id + " has no template; skipped");
+      continue;
+    }
+    pool[definition.id];
+    definitionsById[definition.id] = i;
+    definitionOrder.push_back(definition.id);
+    Prepare(definition);
+  }
+}
+
+void ObjectPool::Prepare(ObjectDefinition& definition) {
+  Engine::Transform& home = GetTransform();
+  for (int i = 0; i < definition.qty; ++i) {
+    SceneObject& copy = Owner().GetScene().Instantiate(*definition.go, home.Position(),
+                                                       Engine::Quaternion::Identity(), &home);
+    copy.SetName(definition.id);
+    if (copy.GetComponent<PoolObjectDeactivationCaller>() == nullptr) {
+      copy.AddComponent<PoolObjectDeactivationCaller>();
+    }
+    copy.SetActive(false);
+    copy.GetComponent<PoolObjectDeactivationCaller>()->idle = true;
+    pool[definition.id].emplace_back(&copy);
+  }
+}
+
+SceneObject* ObjectPool::Take(const std::string& name, Engine::Vector3 position,
+                              Engine::Quaternion rotation, bool activate) {
+  auto& idle = pool[name];
+  // Entries destroyed meanwhile, or switched on by someone else, are not idle any more.
+  while (!idle.empty() && (!idle.front() || idle.front()->ActiveSelf())) {
+    if (SceneObject* stray = idle.front().Get()) {
+      stray->GetComponent<PoolObjectDeactivationCaller>()->idle = false;
+    }
+    idle.pop_front();
+  }
+  SceneObject* taken = nullptr;
+  if (idle.empty()) {
+    ObjectDefinition& definition = objects[definitionsById[name]];
+    taken = &Owner().GetScene().Instantiate(*definition.go, position, rotation);
+    taken->SetName(name);
+    ++definition.instantiations;
+  } else {
+    taken = idle.front().Get();
+    idle.pop_front();
+    taken->GetTransform().SetPositionAndRotation(position, rotation);
+    taken->NextSerial();
+    taken->SetActive(activate);
+  }
+  auto* companion = taken->GetComponent<PoolObjectDeactivationCaller>();
+  if (companion == nullptr) companion = &taken->AddComponent<PoolObjectDeactivationCaller>();
+  companion->idle = false;
+  companion->Activate();
+  return taken;
+}
+
+void ObjectPool::Return(SceneObject& go) {
+  const auto known = definitionsById.find(go.Name());
+  if (known == definitionsById.end()) {
+    Log::Error("[ObjectPool] " + go.Name() + " is not a pooled name; not taken back");
+    return;
+  }
+  auto* companion = go.GetComponent<PoolObjectDeactivationCaller>();
+  if (companion == nullptr) companion = &go.AddComponent<PoolObjectDeactivationCaller>();
+  companion->idle = true;
+  pendingReparents.push_back({Ref<SceneObject>(&go), go.Serial(),
+                              Engine::Time::GameTime() + kReparentDelay});
+  pool[go.Name()].emplace_back(&go);
+}
+
+bool ObjectPool::IsIdle(const SceneObject& go) {
+  const auto* companion = go.GetComponent<PoolObjectDeactivationCaller>();
+  return companion != nullptr && companion->idle && !companion->activated && !go.ActiveSelf();
+}
+
+void ObjectPool::OnUpdate() { ReparentDue(); }
+
+void ObjectPool::ReparentDue() {
+  const double now = Engine::Time::GameTime();
+  while (!pendingReparents.empty() && pendingReparents.front().due <= now) {
+    PendingReparent pending = std::move(pendingReparents.front());
+    pendingReparents.pop_front();
+    SceneObject* go = pending.go.Get();
+    // Taken again meanwhile: it belongs to its new user now.
+    if (go == nullptr || go->Serial() != pending.serial || !IsIdle(*go)) continue;
+    go->GetTransform().SetParent(&GetTransform());
+  }
+}
+
+void ObjectPool::OnDisable() { pendingReparents.clear(); }
+
+void ObjectPool::OnDestroy() {
+  pendingReparents.clear();
+  if (!registered) return;
+  std::string line = "[ObjectPool] Instantiations: ";
+  for (size_t i = 0; i < definitionOrder.size(); ++i) {
+    const ObjectDefinition& definition = objects[definitionsById[definitionOrder[i]]];
+    if (i > 0) line += ", ";
+    line += definition.id + " = " + std::to_string(definition.instantiations);
+  }
+  Log::Info(line);
+}
+
+}  // namespace QuilResources::QuilUtils
+

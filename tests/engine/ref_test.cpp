@@ -1,0 +1,47 @@
+// Handles: absent once the target dies, comparison, conversion, pooled serials.
+#include <gtest/gtest.h>
+
+#include "engine/core/ref.h"
+#include "engine/core/scene.h"
+
+namespace {
+
+class Marker : public Engine::Behaviour {};
+
+TEST(Ref, TurnsAbsentWhenTheTargetIsDestroyedAndStaysSafeAfterFree) {
+  Engine::Scene scene{"Mine"};
+  Engine::SceneObject& object = scene.CreateObject("Block");
+  Marker& marker = object.AddComponent<Marker>();
+  Engine::Ref<Engine::SceneObject> objectRef(&object);
+  Engine::Ref<Marker> markerRef(&marker);
+  Engine::Ref<Engine::Behaviour> baseRef = markerRef;
+  EXPECT_TRUE(objectRef && markerRef && baseRef);
+  EXPECT_TRUE(baseRef == markerRef);
+  Engine::Destroy(object);
+  EXPECT_FALSE(objectRef);
+  EXPECT_FALSE(markerRef);
+  EXPECT_EQ(baseRef.Get(), nullptr);
+  scene.Frame(0.016f);  // memory freed here; the handles must still answer absent
+  EXPECT_FALSE(objectRef);
+  EXPECT_TRUE(markerRef == nullptr);
+}
+
+TEST(Ref, AllAbsentHandlesAreEqual) {
+  Engine::Scene scene{"Mine"};
+  Engine::Ref<Engine::SceneObject> empty;
+  Engine::Ref<Engine::SceneObject> dead(&scene.CreateObject("Gone"));
+  Engine::Destroy(*dead);
+  EXPECT_TRUE(empty == dead);
+}
+
+TEST(SerialRef, TurnsAbsentWhenThePooledObjectIsTakenAgain) {
+  Engine::Scene scene{"Mine"};
+  Engine::SceneObject& block = scene.CreateObject("MiningBlockBase");
+  Engine::SerialRef<Engine::SceneObject> remembered(&block);
+  EXPECT_TRUE(remembered);
+  block.NextSerial();
+  EXPECT_FALSE(remembered);
+  EXPECT_TRUE(Engine::SerialRef<Engine::SceneObject>(&block));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// Time as the runner feeds it, and the seeded random source.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+
+namespace {
+
+using Engine::Random;
+using Engine::Time;
+
+TEST(Time, GameTimeFollowsTheScaleAndRealTimeDoesNot) {
+  Time::BeginFrame(0.5f);
+  Time::SetTimeScale(0.0f);
+  Time::BeginFrame(0.5f);
+  EXPECT_DOUBLE_EQ(Time::GameTime(), 0.5);
+  EXPECT_DOUBLE_EQ(Time::RealTime(), 1.0);
+  EXPECT_EQ(Time::DeltaTime(), 0.0f);
+  EXPECT_EQ(Time::UnscaledDeltaTime(), 0.5f);
+  EXPECT_EQ(Time::FrameCount(), 2);
+}
+
+TEST(Time, RefusesNegativeScalesStepsAndFrames) {
+  Time::SetTimeScale(-2.0f);
+  EXPECT_EQ(Time::TimeScale(), 0.0f);
+  Time::SetFixedDeltaTime(0.0f);
+  EXPECT_EQ(Time::FixedDeltaTime(), 0.02f);
+  Time::SetTimeScale(1.0f);
+  Time::BeginFrame(-1.0f);
+  EXPECT_EQ(Time::GameTime(), 0.0);
+}
+
+TEST(Time, InsidePhysicsStepsDeltaIsTheFixedStep) {
+  Time::BeginFrame(0.1f);
+  Time::BeginPhysicsStep();
+  EXPECT_EQ(Time::DeltaTime(), 0.02f);
+  Time::EndPhysicsStep();
+  EXPECT_EQ(Time::DeltaTime(), 0.1f);
+}
+
+std::vector<float> Draws(uint64_t seed) {
+  Random::InitState(seed);
+  std::vector<float> draws;
+  for (int i = 0; i < 50; ++i) draws.push_back(Random::Value());
+  return draws;
+}
+
+TEST(Random, SameSeedReplaysTheSameDrawsAndOtherSeedsDiffer) {
+  EXPECT_EQ(Draws(42), Draws(42));
+  EXPECT_NE(Draws(42), Draws(43));
+}
+
+TEST(Random, StartsFromTheDefaultSeedInEveryTest) {
+  const float first = Random::Value();
+  Random::InitState(Random::kDefaultSeed);
+  EXPECT_EQ(Random::Value(), first);
+}
+
+TEST(Random, RangesStayInsideTheirBounds) {
+  bool sawMin = false;
+  bool sawMax = false;
+  for (int i = 0; i < 10000; ++i) {
+    const int whole = Random::Range(2, 5);
+    ASSERT_GE(whole, 2);
+    ASSERT_LT(whole, 5);
+    sawMin |= whole == 2;
+    sawMax |= whole == 4;
+    const float value = Random::Range(-1.5f, 2.5f);
+    ASSERT_GE(value, -1.5f);
+    ASSERT_LT(value, 2.5f);
+    ASSERT_LE(Random::InsideUnitSphere().SqrMagnitude(), 1.0f);
+  }
+  EXPECT_TRUE(sawMin && sawMax);
+  EXPECT_EQ(Random::Range(7, 7), 7);
+  EXPECT_EQ(Random::Range(3.0f, 1.0f), 3.0f);
+}
+
+}  // namespace
