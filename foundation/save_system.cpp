@@ -40,7 +40,7 @@ TextNumberRead<Number> ReadText(std::string_view key) {
   const std::string* text = std::get_if<std::string>(stored);
   if (text == nullptr) {
     return Unreadable<Number>(storeKey, {},
-                              "holds a " + std::string(Engine::PrefsTypeName(*stored)) +
+                              "holds " + std::string(Engine::PrefsTypeText(*stored)) +
                                   ", not a number text");
   }
   if (std::optional<Number> value = ParseNumber<Number>(*text)) {
@@ -106,7 +106,7 @@ DoubleRead SaveSystem::LoadDoubleWithLegacyInt(std::string_view doubleKey,
     return {DoubleRead::Status::Value, static_cast<double>(*older), {}};
   }
   return Unreadable<double>(legacyStoreKey, {},
-                            "holds a " + std::string(Engine::PrefsTypeName(*legacy)) +
+                            "holds " + std::string(Engine::PrefsTypeText(*legacy)) +
                                 ", not the int of the older form");
 }
 

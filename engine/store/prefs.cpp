@@ -43,8 +43,8 @@ T Typed(std::string_view key, T defaultValue) {
   const PrefsValue* value = Prefs::Find(key);
   if (value == nullptr) return defaultValue;
   if (const T* typed = std::get_if<T>(value)) return *typed;
-  Log::Warning("prefs: \"" + std::string(key) + "\" holds a " + std::string(PrefsTypeName(*value)) +
-               ", not a " + std::string(PrefsTypeName(PrefsValue(defaultValue))) +
+  Log::Warning("prefs: \"" + std::string(key) + "\" holds " + std::string(PrefsTypeText(*value)) +
+               ", not " + std::string(PrefsTypeText(PrefsValue(defaultValue))) +
                "; answering the default");
   return defaultValue;
 }

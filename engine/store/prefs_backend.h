@@ -17,12 +17,12 @@ using PrefsValue = std::variant<int, float, std::string>;
 /// std::string_view need no copy of the key.
 using PrefsData = std::map<std::string, PrefsValue, std::less<>>;
 
-/// "int", "float" or "string", for messages about a value of the wrong type.
-inline std::string_view PrefsTypeName(const PrefsValue& value) {
+/// "an int", "a float" or "a string", for messages about a value of the wrong type.
+inline std::string_view PrefsTypeText(const PrefsValue& value) {
   switch (value.index()) {
-    case 0: return "int";
-    case 1: return "float";
-    default: return "string";
+    case 0: return "an int";
+    case 1: return "a float";
+    default: return "a string";
   }
 }
 
