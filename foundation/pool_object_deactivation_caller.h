@@ -6,7 +6,7 @@
 
 namespace QuilResources::QuilUtils {
 
-class PoolObjectDeactivationCaller : public Engine::Behaviour {
+class PoolObjectDeactivationCaller final : public Engine::Behaviour {
  public:
   /// True while the object is out of the pool.
   bool activated = false;

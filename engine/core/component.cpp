@@ -9,7 +9,8 @@ Object* ObjectRemap::Find(const Object* original) const {
   return it != map_.end() ? it->second : nullptr;
 }
 
-Component::Component(const Component& other) : Object(other), cloner_(other.cloner_) {}
+Component::Component(const Component& other)
+    : Object(other), cloner_(other.cloner_), typeKey_(other.typeKey_) {}
 
 Component::~Component() = default;
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/core/object.h"
@@ -36,6 +37,13 @@ class ObjectRemap {
   std::unordered_map<const Object*, Object*> map_;
 };
 
+/// A unique address per component type, for exact-type checks without RTTI walks.
+template <class T>
+const void* ComponentTypeKey() {
+  static const char key = 0;
+  return &key;
+}
+
 class Component : public Object {
  public:
   Component() = default;
@@ -52,6 +60,16 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
 
+  /// Cheap test of the component against a type, exact for final classes.
+  template <class T>
+  T* As() {
+    if constexpr (std::is_final_v<T>) {
+      return typeKey_ == ComponentTypeKey<T>() ? static_cast<T*>(this) : nullptr;
+    } else {
+      return dynamic_cast<T*>(this);
+    }
+  }
+
   /// Called on each component of a fresh copy after the whole tree was copied.
   virtual void RemapReferences(const ObjectRemap& remap) { (void)remap; }
 
@@ -62,6 +80,8 @@ class Component : public Object {
   /// Copy of this component for a template instantiation (set by AddComponent).
   using Cloner = std::unique_ptr<Component> (*)(const Component&);
   Cloner cloner_ = nullptr;
+  /// ComponentTypeKey of the most derived type (set by AddComponent).
+  const void* typeKey_ = nullptr;
 
   /// True for behaviours; lets the scene skip plain components cheaply.
   virtual bool IsBehaviour() const { return false; }

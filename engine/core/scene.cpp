@@ -175,18 +175,18 @@ void Scene::FinishLoad() {
 }
 
 void Scene::DeliverCreateAndEnable(const std::vector<SceneObject*>& objects) {
-  std::vector<Ref<SceneObject>> live(objects.begin(), objects.end());
-  for (const Ref<SceneObject>& ref : live) {
-    SceneObject* o = ref.Get();
-    if (o == nullptr || !o->activeInHierarchy_) continue;
+  // Objects destroyed by an earlier callback keep their memory until frame end; skip them.
+  for (size_t k = 0; k < objects.size(); ++k) {
+    SceneObject* o = objects[k];
+    if (!o->IsAlive() || !o->activeInHierarchy_) continue;
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
       if (c.IsBehaviour() && c.IsAlive()) DeliverCreate(static_cast<Behaviour&>(c));
     }
   }
-  for (const Ref<SceneObject>& ref : live) {
-    SceneObject* o = ref.Get();
-    if (o == nullptr || !o->activeInHierarchy_) continue;
+  for (size_t k = 0; k < objects.size(); ++k) {
+    SceneObject* o = objects[k];
+    if (!o->IsAlive() || !o->activeInHierarchy_) continue;
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
       if (c.IsBehaviour() && c.IsAlive()) DeliverEnable(static_cast<Behaviour&>(c));
@@ -245,26 +245,34 @@ void Scene::OnComponentAdded(SceneObject& object, Component& component) {
 }
 
 void Scene::OnHierarchyActivityChanged(SceneObject& root) {
-  std::vector<SceneObject*> changed;
-  CollectActivityChanges(root, changed);
-  if (changed.empty() || !LifecycleLive()) return;
-  std::vector<Ref<SceneObject>> live(changed.begin(), changed.end());
+  ScratchList changed(*this);
+  CollectActivityChanges(root, changed.Items());
+  if (changed.Items().empty() || !LifecycleLive()) return;
   if (root.activeInHierarchy_) {
-    std::vector<SceneObject*> activated;
-    for (const Ref<SceneObject>& ref : live) {
-      if (ref && ref->activeInHierarchy_) activated.push_back(ref.Get());
-    }
-    DeliverCreateAndEnable(activated);
+    DeliverCreateAndEnable(changed.Items());
     return;
   }
-  for (const Ref<SceneObject>& ref : live) {
-    SceneObject* o = ref.Get();
-    if (o == nullptr || o->activeInHierarchy_) continue;
+  for (SceneObject* o : changed.Items()) {
+    if (!o->IsAlive() || o->activeInHierarchy_) continue;
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
       if (c.IsBehaviour() && c.IsAlive()) DeliverDisable(static_cast<Behaviour&>(c), true);
     }
   }
+}
+
+Scene::ScratchList::ScratchList(Scene& scene) : scene_(scene) {
+  if (scene_.scratchFree_.empty()) {
+    items_ = std::make_unique<std::vector<SceneObject*>>();
+  } else {
+    items_ = std::move(scene_.scratchFree_.back());
+    scene_.scratchFree_.pop_back();
+  }
+}
+
+Scene::ScratchList::~ScratchList() {
+  items_->clear();
+  scene_.scratchFree_.push_back(std::move(items_));
 }
 
 void Scene::CollectActivityChanges(SceneObject& object, std::vector<SceneObject*>& changed) {

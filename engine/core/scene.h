@@ -107,6 +107,19 @@ class Scene {
   friend class Behaviour;
   friend class Transform;
 
+  /// A reusable list of objects, so activation changes allocate nothing in steady state; nested
+  /// activations (from callbacks) each take their own.
+  class ScratchList {
+   public:
+    explicit ScratchList(Scene& scene);
+    ~ScratchList();
+    std::vector<SceneObject*>& Items() { return *items_; }
+
+   private:
+    Scene& scene_;
+    std::unique_ptr<std::vector<SceneObject*>> items_;
+  };
+
   bool LifecycleLive() const { return mode_ == Mode::Running && !loading_; }
   static bool Findable(const SceneObject* object, bool includeInactive);
   SceneObject& Adopt(std::unique_ptr<SceneObject> object);
@@ -149,6 +162,7 @@ class Scene {
   std::array<std::vector<Behaviour*>, kTickPhaseCount> ticks_;
   std::array<bool, kTickPhaseCount> ticksDirty_{};
   std::vector<SceneSystem*> systems_;
+  std::vector<std::unique_ptr<std::vector<SceneObject*>>> scratchFree_;
   RoutineScheduler routines_;
 };
 

@@ -10,6 +10,7 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_
   transform->cloner_ = [](const Component& c) -> std::unique_ptr<Component> {
     return std::make_unique<Transform>(static_cast<const Transform&>(c));
   };
+  transform->typeKey_ = ComponentTypeKey<Transform>();
   transform->owner_ = this;
   transform_ = transform.get();
   components_.push_back(std::move(transform));

@@ -62,6 +62,7 @@ class SceneObject : public Object {
         return std::make_unique<T>(static_cast<const T&>(c));
       };
     }
+    component->typeKey_ = ComponentTypeKey<T>();
     T& added = *component;
     Attach(std::move(component));
     return added;
@@ -71,7 +72,7 @@ class SceneObject : public Object {
   T* GetComponent() const {
     for (const auto& c : components_) {
       if (!c->IsAlive()) continue;
-      if (auto* match = dynamic_cast<T*>(c.get())) return match;
+      if (auto* match = c->template As<T>()) return match;
     }
     return nullptr;
   }
@@ -81,7 +82,7 @@ class SceneObject : public Object {
     std::vector<T*> found;
     for (const auto& c : components_) {
       if (!c->IsAlive()) continue;
-      if (auto* match = dynamic_cast<T*>(c.get())) found.push_back(match);
+      if (auto* match = c->template As<T>()) found.push_back(match);
     }
     return found;
   }

@@ -10,7 +10,7 @@
 
 namespace Engine {
 
-class Transform : public Component {
+class Transform final : public Component {
  public:
   Transform() = default;
   Transform(const Transform& other);

@@ -28,6 +28,8 @@ using nlohmann::json;
 constexpr std::string_view kFormat = "lodestride-prefs";
 constexpr int kVersion = 1;
 constexpr size_t kShownValueLength = 40;
+// Doubles below this in magnitude round to a finite float (FLT_MAX plus half its last step).
+constexpr double kFloatRoundingLimit = std::numeric_limits<float>::max() + 0x1p103;
 
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
   return fs::path(path.string() + std::string(suffix));
@@ -163,7 +165,7 @@ std::optional<PrefsValue> IntValue(const json& value) {
 std::optional<PrefsValue> FloatValue(const json& value) {
   if (value.is_number()) {
     const double number = value.get<double>();
-    if (std::fabs(number) <= std::numeric_limits<float>::max()) return static_cast<float>(number);
+    if (std::fabs(number) < kFloatRoundingLimit) return static_cast<float>(number);
   } else if (value.is_string()) {
     const auto& text = value.get_ref<const std::string&>();
     if (text == "NaN" || text == "Infinity" || text == "-Infinity") {

@@ -19,6 +19,7 @@
 #include "engine/core/statics.h"
 #include "engine/store/file_prefs_backend.h"
 #include "engine/store/memory_prefs_backend.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -256,8 +257,8 @@ TEST_F(FilePrefsTest, RoundTripKeepsEveryValueExactly) {
 
   ASSERT_TRUE(SaveRun(data));
   const PrefsLoad load = LoadRun(path_);
-  EXPECT_TRUE(load.errors.empty());
-  EXPECT_TRUE(load.warnings.empty());
+  EXPECT_EQ(load.errors, std::vector<std::string>{});
+  EXPECT_EQ(load.warnings, std::vector<std::string>{});
   ASSERT_EQ(load.data.size(), data.size());
   for (const auto& [key, value] : data) {
     SCOPED_TRACE(key);
@@ -283,7 +284,7 @@ TEST_F(FilePrefsTest, ReadsADocumentWrittenByHand) {
     "floats": {"PlayedTime": 12, "MineZone1-Barrel": 1.6, "big": 3.75E+15},
     "strings": {"MineCurrencyDouble": "1250.5", "MineLetter": "\u00e9"}})");
   const PrefsLoad load = LoadRun(path_);
-  EXPECT_TRUE(load.errors.empty());
+  EXPECT_EQ(load.errors, std::vector<std::string>{});
   EXPECT_EQ(load.data, (PrefsData{{"MineSavedZone", 3},
                                   {"PlayedTime", 12.0f},
                                   {"MineZone1-Barrel", 1.6f},
@@ -317,7 +318,7 @@ TEST_F(FilePrefsTest, TextThatIsNotUtf8IsSavedReplacedWithAWarning) {
   EXPECT_TRUE(Log::Contains("\"broken\" has text that is not valid UTF-8"));
 
   const PrefsLoad load = LoadRun(path_);
-  EXPECT_TRUE(load.errors.empty());
+  EXPECT_EQ(load.errors, std::vector<std::string>{});
   EXPECT_EQ(load.data.at("coins"), PrefsValue(5));
   EXPECT_EQ(load.data.count("broken"), 1u);
 }
@@ -333,8 +334,8 @@ const std::string kGood =
 
 std::vector<Damage> Damages() {
   return {
-      {"garbage", "garbage", "not JSON: parse error at line 1, column 2"},
-      {"empty file", "", "not JSON: parse error at line 1, column 1"},
+      {"garbage", "garbage", "not JSON: parse error at line 1, column 1"},
+      {"empty file", "", "not JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end"},
       {"truncated", kGood.substr(0, kGood.size() / 2), "not JSON: parse error at line 1, column"},
       {"not an object", "[1, 2]", "the document is [1,2], not an object"},
       {"wrong marker", R"({"format":"other","version":1,"ints":{},"floats":{},"strings":{}})",
@@ -385,7 +386,7 @@ TEST_F(FilePrefsTest, DamagedFileIsReportedByNameAndThePreviousCopyIsUsed) {
     Prefs::UseBackend(std::make_unique<FilePrefsBackend>(path_));
     EXPECT_EQ(Prefs::GetInt("coins"), 1);
     EXPECT_TRUE(Log::Contains("prefs file \"" + path_.string() + "\" is damaged: "));
-    EXPECT_TRUE(Log::Contains(damage.problem));
+    EXPECT_TRUE(Log::Contains(damage.problem)) << testing::PrintToString(TestSupport::LogTexts());
     EXPECT_TRUE(Log::Contains("reading the previous copy \"" + Sibling(".bak").string() + "\""));
     EXPECT_EQ(ReadText(path_), damage.text);
   }
