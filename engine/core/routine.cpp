@@ -19,14 +19,13 @@ void Park(Routine::Handle h, RoutineWait wait, double until) {
 
 }  // namespace
 
-coro::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+void Routine::promise_type::FinalAwaiter::await_suspend(
     coro::coroutine_handle<promise_type> h) noexcept {
   promise_type& promise = h.promise();
-  if (promise.continuation) {
-    if (promise.task != nullptr) promise.task->leaf = promise.continuation;
-    return promise.continuation;
+  if (promise.continuation && promise.task != nullptr) {
+    promise.task->leaf = promise.continuation;
+    promise.task->resumeLeaf = true;
   }
-  return coro::noop_coroutine();
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {
@@ -41,12 +40,20 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-coro::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+bool Routine::await_suspend(Handle parent) noexcept {
   promise_type& child = handle_.promise();
-  child.task = parent.promise().task;
+  RoutineTask* task = parent.promise().task;
+  child.task = task;
   child.continuation = parent;
-  if (child.task != nullptr) child.task->leaf = handle_;
-  return handle_;
+  if (task != nullptr) task->leaf = handle_;
+  handle_.resume();
+  if (!handle_.done()) return true;
+  // Ended without waiting: the parent goes on at once.
+  if (task != nullptr) {
+    task->leaf = parent;
+    task->resumeLeaf = false;
+  }
+  return false;
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {
@@ -153,7 +160,10 @@ void RoutineScheduler::RunPhase(RoutineWait phase) {
 void RoutineScheduler::Resume(RoutineTask& task) {
   task.running = true;
   task.wait = RoutineWait::None;
-  task.leaf.resume();
+  do {
+    task.resumeLeaf = false;
+    task.leaf.resume();
+  } while (task.resumeLeaf && !task.stopRequested);
   task.running = false;
   if (task.root.done() || task.stopRequested) Finish(task);
 }

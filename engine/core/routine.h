@@ -10,6 +10,8 @@
 // a physics step, the end of the frame, or another routine (`co_await Child(...)`). It ends with
 // its host: once the host is deactivated or destroyed the routine is destroyed at its next wait
 // and never runs again. Pass values in by value; a routine must never outlive what it points at.
+// Children are resumed by plain calls, not symmetric transfer: WebAssembly builds have no tail
+// calls.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +39,7 @@ class Routine {
     coro::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept;
+      void await_suspend(coro::coroutine_handle<promise_type> h) noexcept;
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -58,7 +60,7 @@ class Routine {
 
   // Awaiting a routine runs it as a child of the current one.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  bool await_suspend(Handle parent) noexcept;
   void await_resume() noexcept {}
 
  private:
@@ -110,6 +112,7 @@ struct RoutineTask {
   Behaviour* host = nullptr;
   Routine::Handle root;
   coro::coroutine_handle<> leaf;  // innermost running child
+  bool resumeLeaf = false;        // a child ended: its parent goes on in the same step
   RoutineWait wait = RoutineWait::None;
   int64_t waitFrame = 0;
   double waitUntil = 0.0;

@@ -41,7 +41,7 @@ std::string SystemError(int error) { return std::strerror(error); }
 
 // ---- Writing ---------------------------------------------------------------------------------
 
-// Builds the document in one pass over the (ordered) data, one entry a line.
+// Builds the document with one pass over the (ordered) data per section, one entry a line.
 class DocumentWriter {
  public:
   explicit DocumentWriter(const PrefsData& data) : data_(data) {}
@@ -58,7 +58,7 @@ class DocumentWriter {
     return std::move(out_);
   }
 
-  /// Keys and texts that were not valid UTF-8 (JSON cannot hold them; bad bytes were replaced).
+  /// One line per key or text that was not valid UTF-8 (JSON cannot hold it; bad bytes replaced).
   const std::vector<std::string>& Warnings() const { return warnings_; }
 
  private:
@@ -110,14 +110,17 @@ std::optional<std::string> WriteSynced(const fs::path& path, const std::string& 
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return "cannot write " + Quoted(path) + ": " + SystemError(errno);
   size_t written = 0;
-  while (written < text.size()) {
+  int error = 0;
+  while (written < text.size() && error == 0) {
     const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    written += static_cast<size_t>(count);
+    if (count > 0) {
+      written += static_cast<size_t>(count);
+    } else if (count == 0 || errno != EINTR) {
+      error = count == 0 ? EIO : errno;
+    }
   }
-  const int error = written < text.size() ? errno : (::fsync(fd) != 0 ? errno : 0);
-  ::close(fd);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0) return std::nullopt;
   ::unlink(path.c_str());
   return "cannot write " + Quoted(path) + ": " + SystemError(error);

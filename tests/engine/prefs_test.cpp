@@ -456,12 +456,22 @@ TEST_F(FilePrefsTest, BothCopiesDamagedStartsEmptyAndDeletesNothing) {
 TEST_F(FilePrefsTest, FailedSaveAnswersFalseAndLeavesTheOldFiles) {
   struct Obstacle {
     const char* what;
-    const char* blocked;  // suffix of the path made a non-empty folder
+    const char* blocked;  // suffix of the path that is put in the way
+    void (*block)(const fs::path& blocked);
   };
-  const Obstacle obstacles[] = {
-      {"the new file cannot be written", ".tmp"},
-      {"the current file cannot become the previous copy", ".bak"},
+  const auto folderInTheWay = [](const fs::path& blocked) {
+    fs::remove(blocked);
+    fs::create_directories(blocked / "in the way");
   };
+  std::vector<Obstacle> obstacles = {
+      {"the new file cannot be written", ".tmp", folderInTheWay},
+      {"the current file cannot become the previous copy", ".bak", folderInTheWay},
+  };
+  if (fs::exists("/dev/full")) {
+    obstacles.push_back({"the disk is full", ".tmp", [](const fs::path& blocked) {
+                           fs::create_symlink("/dev/full", blocked);
+                         }});
+  }
   for (const Obstacle& obstacle : obstacles) {
     SCOPED_TRACE(obstacle.what);
     fs::remove_all(folder_);
@@ -469,8 +479,7 @@ TEST_F(FilePrefsTest, FailedSaveAnswersFalseAndLeavesTheOldFiles) {
     ASSERT_TRUE(SaveRun({{"coins", 1}}));
     ASSERT_TRUE(SaveRun({{"coins", 2}}));
     const std::string mainBefore = ReadText(path_);
-    fs::remove(Sibling(obstacle.blocked));
-    fs::create_directories(Sibling(obstacle.blocked) / "in the way");
+    obstacle.block(Sibling(obstacle.blocked));
     Log::Clear();
 
     Prefs::UseBackend(std::make_unique<FilePrefsBackend>(path_));

@@ -79,6 +79,19 @@ TEST_F(RoutineTest, AwaitingAChildResumesTheParentWhenTheChildEnds) {
   EXPECT_THAT(steps, ElementsAre("parent", "frame0", "done", "parent again"));
 }
 
+TEST_F(RoutineTest, ChildrenThatNeverWaitLetTheParentGoOnAtOnce) {
+  host.StartRoutine([](std::vector<std::string>* s) -> Routine {
+    co_await Counter(s, 0);
+    co_await Counter(s, 0);
+    s->push_back("parent");
+    co_await Counter(s, 1);
+    s->push_back("parent end");
+  }(&steps));
+  EXPECT_THAT(steps, ElementsAre("done", "done", "parent", "frame0"));
+  Frames(1);
+  EXPECT_THAT(steps, ElementsAre("done", "done", "parent", "frame0", "done", "parent end"));
+}
+
 struct StopCase {
   const char* name;
   void (*stop)(Host&);
