@@ -38,11 +38,15 @@ std::string SecretBuilding(float x, float y, float z) {
          ", " + FormatOneDecimalInvariant(z) + ")";
 }
 
-std::string GroundFossil(std::string_view collection) { return Joined("GroundFossil_", collection); }
+std::string GroundFossil(std::string_view collection) {
+  return Joined("GroundFossil_", collection);
+}
 std::string FossilCollection(std::string_view collection) {
   return Joined("FossilCollection-", collection);
 }
-std::string FossilCollected(std::string_view fossilId) { return Joined("FossilCollected-", fossilId); }
+std::string FossilCollected(std::string_view fossilId) {
+  return Joined("FossilCollected-", fossilId);
+}
 std::string CollectionReward(std::string_view collection) { return Joined(collection, "_Reward"); }
 std::string CollectionReveal(std::string_view collection) { return Joined(collection, "_Reveal"); }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -99,6 +100,21 @@ class Scene {
   size_t TickedCount(TickPhase phase) const;
 
   RoutineScheduler& Routines() { return routines_; }
+
+  /// The scene's one system of type T (made on first use with `T(Scene&)`, stepped with the
+  /// scene, destroyed after every object of the scene).
+  template <class T>
+  T& System() {
+    const void* key = ComponentTypeKey<T>();
+    for (auto& [owned, system] : ownedSystems_) {
+      if (owned == key) return static_cast<T&>(*system);
+    }
+    auto made = std::make_unique<T>(*this);
+    T& result = *made;
+    AddSystem(result);
+    ownedSystems_.emplace_back(key, std::move(made));
+    return result;
+  }
   void AddSystem(SceneSystem& system);
   void RemoveSystem(SceneSystem& system);
 
@@ -154,6 +170,8 @@ class Scene {
   Mode mode_;
   bool loading_ = false;
   double physicsAccumulator_ = 0.0;
+  // Systems outlive the memory of the objects that use them.
+  std::vector<std::pair<const void*, std::unique_ptr<SceneSystem>>> ownedSystems_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   bool hasDeadObjects_ = false;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;

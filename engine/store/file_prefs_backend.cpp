@@ -243,7 +243,9 @@ struct FileRead {
   std::string problem;
 };
 
-FileRead Damaged(std::string problem) { return FileRead{FileState::Damaged, {}, std::move(problem)}; }
+FileRead Damaged(std::string problem) {
+  return FileRead{FileState::Damaged, {}, std::move(problem)};
+}
 
 FileRead ReadFile(const fs::path& path) {
   std::error_code error;
@@ -289,8 +291,9 @@ PrefsLoad FilePrefsBackend::Load() {
   backupDamaged_ = backup.state == FileState::Damaged;
   if (backupDamaged_) load.errors.push_back(DamageText(BackupPath(), backup.problem));
   if (backup.state == FileState::Good) {
-    load.warnings.push_back("prefs file " + Quoted(path_) + (mainDamaged_ ? " unusable" : " missing") +
-                            "; reading the previous copy " + Quoted(BackupPath()));
+    const char* why = mainDamaged_ ? " unusable" : " missing";
+    load.warnings.push_back("prefs file " + Quoted(path_) + why + "; reading the previous copy " +
+                            Quoted(BackupPath()));
     load.data = std::move(backup.data);
   } else if (mainDamaged_ || backupDamaged_) {
     load.errors.push_back("prefs: no readable copy of " + Quoted(path_) +

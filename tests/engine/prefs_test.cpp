@@ -335,7 +335,8 @@ const std::string kGood =
 std::vector<Damage> Damages() {
   return {
       {"garbage", "garbage", "not JSON: parse error at line 1, column 1"},
-      {"empty file", "", "not JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end"},
+      {"empty file", "",
+       "not JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end"},
       {"truncated", kGood.substr(0, kGood.size() / 2), "not JSON: parse error at line 1, column"},
       {"not an object", "[1, 2]", "the document is [1,2], not an object"},
       {"wrong marker", R"({"format":"other","version":1,"ints":{},"floats":{},"strings":{}})",
@@ -356,7 +357,8 @@ std::vector<Damage> Damages() {
        R"({"format":"lodestride-prefs","version":1,"ints":{"c":1.5},"floats":{},"strings":{}})",
        "\"ints\": \"c\" holds 1.5"},
       {"int out of range",
-       R"({"format":"lodestride-prefs","version":1,"ints":{"c":3000000000},"floats":{},"strings":{}})",
+       R"({"format":"lodestride-prefs","version":1,"ints":{"c":3000000000},)"
+       R"("floats":{},"strings":{}})",
        "\"ints\": \"c\" holds 3000000000"},
       {"float as other text",
        R"({"format":"lodestride-prefs","version":1,"ints":{},"floats":{"f":"1.5"},"strings":{}})",
@@ -368,7 +370,8 @@ std::vector<Damage> Damages() {
        R"({"format":"lodestride-prefs","version":1,"ints":{},"floats":{},"strings":{"s":12}})",
        "\"strings\": \"s\" holds 12, expected a string"},
       {"key in two sections",
-       R"({"format":"lodestride-prefs","version":1,"ints":{"k":1},"floats":{"k":1.0},"strings":{}})",
+       R"({"format":"lodestride-prefs","version":1,"ints":{"k":1},"floats":{"k":1.0},)"
+       R"("strings":{}})",
        "\"k\" is in two sections"},
   };
 }
