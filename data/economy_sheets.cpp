@@ -5,6 +5,7 @@
 #include "data/economy_sheets.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -296,7 +297,8 @@ struct LevelRow {
 template <class Values>
 bool HasNoGaps(SheetReader& reader, std::string_view levelColumn,
                const std::map<int, LevelRow<Values>>& byLevel) {
-  int expected = 0;
+  bool complete = true;
+  int64_t expected = 0;  // one past the last level seen; wide so the largest int level fits
   for (const auto& [level, levelRow] : byLevel) {
     if (level != expected) {
       const std::string missing = level - 1 == expected
@@ -304,10 +306,11 @@ bool HasNoGaps(SheetReader& reader, std::string_view levelColumn,
                                       : "levels " + std::to_string(expected) + " to " +
                                             std::to_string(level - 1) + " are missing";
       reader.Report(levelRow.row, levelColumn, missing + " before level " + std::to_string(level));
+      complete = false;
     }
-    expected = level + 1;
+    expected = static_cast<int64_t>(level) + 1;
   }
-  return byLevel.empty() || byLevel.rbegin()->first + 1 == static_cast<int>(byLevel.size());
+  return complete;
 }
 
 // Every row's values in level order, rows in any order in the sheet; nothing when any row,

@@ -10,6 +10,10 @@ uint64_t NextInstanceId() {
 
 }  // namespace
 
+void LifeBlock::Release() {
+  if (--refs == 0) delete this;
+}
+
 Object::Object() : life_(new LifeBlock), instanceId_(NextInstanceId()) {}
 
 Object::Object(const Object&) : Object() {}

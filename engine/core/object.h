@@ -13,9 +13,8 @@ struct LifeBlock {
   bool alive = true;
 
   void Retain() { ++refs; }
-  void Release() {
-    if (--refs == 0) delete this;
-  }
+  /// Out of line on purpose: inlined, g++ 12 misreads the shared count as a use after free.
+  void Release();
 };
 
 class Object {

@@ -63,9 +63,13 @@ class EconomySheetsTest : public testing::Test {
   void SetUp() override {
     fs::create_directories(folder / "sheets");
     fs::create_directories(folder / "data");
-    for (const auto& [file, text] : ValidContent()) Write(file, text);
+    WriteValidContent();
   }
   void TearDown() override { fs::remove_all(folder); }
+
+  void WriteValidContent() {
+    for (const auto& [file, text] : ValidContent()) Write(file, text);
+  }
 
   void Write(const std::string& file, const std::string& text) {
     std::ofstream(folder / file, std::ios::binary) << text;
@@ -88,14 +92,21 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-TEST(ShippedEconomyTest, LoadsWithoutProblems) {
-  const EconomySheets::Result result = EconomySheets::Load(LODESTRIDE_SOURCE_DIR "/content");
-  ASSERT_TRUE(result.errors.empty()) << Joined(result.errors);
-  ASSERT_TRUE(result.dataHolder.has_value());
-}
+// The economy the game ships; every test starts from a load without a single problem.
+class ShippedEconomyTest : public testing::Test {
+ protected:
+  EconomySheets::Result result = EconomySheets::Load(LODESTRIDE_SOURCE_DIR "/content");
 
-TEST(ShippedEconomyTest, OresGetHarderAndWorthMore) {
-  const DataHolder holder = *EconomySheets::Load(LODESTRIDE_SOURCE_DIR "/content").dataHolder;
+  void SetUp() override {
+    ASSERT_TRUE(result.errors.empty()) << Joined(result.errors);
+    ASSERT_TRUE(result.dataHolder.has_value());
+  }
+
+  const DataHolder& Holder() const { return *result.dataHolder; }
+};
+
+TEST_F(ShippedEconomyTest, OresGetHarderAndWorthMore) {
+  const DataHolder& holder = Holder();
   const auto& ores = holder.oreTable.definitionsDictionary;
   ASSERT_GE(ores.size(), 8u);
   const Lodestride::OreDefinition* previous = nullptr;
@@ -114,8 +125,8 @@ TEST(ShippedEconomyTest, OresGetHarderAndWorthMore) {
   }
 }
 
-TEST(ShippedEconomyTest, LevelTablesGrowSmoothlyFromAQuickFirstUpgrade) {
-  const DataHolder holder = *EconomySheets::Load(LODESTRIDE_SOURCE_DIR "/content").dataHolder;
+TEST_F(ShippedEconomyTest, LevelTablesGrowSmoothlyFromAQuickFirstUpgrade) {
+  const DataHolder& holder = Holder();
   const auto& pickaxe = holder.pickaxeTable.upgrades;
   const auto& stack = holder.stackCapacityTable.upgrades;
   ASSERT_EQ(pickaxe.size(), 30u);
@@ -138,8 +149,8 @@ TEST(ShippedEconomyTest, LevelTablesGrowSmoothlyFromAQuickFirstUpgrade) {
   EXPECT_LE(pickaxe[1].price, 3 * firstLoad);
 }
 
-TEST(ShippedEconomyTest, IdleMinersProduceKnownOresAndGrowthStaysModerate) {
-  const DataHolder holder = *EconomySheets::Load(LODESTRIDE_SOURCE_DIR "/content").dataHolder;
+TEST_F(ShippedEconomyTest, IdleMinersProduceKnownOresAndGrowthStaysModerate) {
+  const DataHolder& holder = Holder();
   for (const auto& idle : holder.idleMinerTable.idleMinerDefinitions) {
     EXPECT_EQ(holder.oreTable.definitionsDictionary.count(idle.miningOre), 1u) << idle.miningOre;
   }
@@ -231,6 +242,10 @@ std::vector<BrokenCase> BrokenCases() {
        {"Stack Upgrade.csv:2:Level: level 0 is missing before level 1"}},
       {"a run of missing levels", kPickaxeSheet, "", pickaxeHeader + "0,0,10\n4,40,15\n",
        {"Pickaxe Upgrade.csv:3:Level: levels 1 to 3 are missing before level 4"}},
+      {"the largest level", kPickaxeSheet, "", pickaxeHeader + "0,0,10\n2147483647,40,15\n",
+       {"Pickaxe Upgrade.csv:3:Level: levels 1 to 2147483646 are missing before level 2147483647"}},
+      {"a level beyond any int", kPickaxeSheet, "2,40,15", "2147483648,40,15",
+       {"Pickaxe Upgrade.csv:4:Level: \"2147483648\" is not a whole number"}},
       {"a table with no rows", kStackSheet, "", "Level,Price,Capacity\n",
        {"Stack Upgrade.csv:2:Level: the sheet has no rows"}},
       {"a table of blank rows", kIdleSheet, "", idleHeader + ",,,,\n,,,,\n",
@@ -262,8 +277,6 @@ std::vector<BrokenCase> BrokenCases() {
        {"economy.json: oreTable.Ore02: has no row in "}},
       {"a row with a cell too many", kPickaxeSheet, "1,25,12.5", "1,25,12.5,7",
        {"Pickaxe Upgrade.csv:3:4: the row has 4 cells, the header 3"}},
-      {"a sheet that is missing", kStackSheet, "", "",  // replaced below by a removal
-       {"Stack Upgrade.csv: cannot be opened"}},
       {"a missing growth multiplier", kEconomyJson, "\"damageInfiniteMultiplier\"",
        "\"damageMultiplier\"", {"economy.json: pickaxeTable.damageInfiniteMultiplier: missing"}},
       {"a zero growth multiplier", kEconomyJson, "\"capacityInfiniteMultiplier\": 1.1",
@@ -281,7 +294,7 @@ std::vector<BrokenCase> BrokenCases() {
       {"an empty asset name", kEconomyJson, "\"OreIcon_Ore01\"", "\"\"",
        {"economy.json: oreTable.Ore01.hudSprite: must be a non-empty asset name"}},
       {"a bad ore name in economy.json", kEconomyJson, "\"Ore02\": {", "\"Ore2\": {",
-       {"economy.json: oreTable.Ore2: not an ore name", "economy.json: oreTable.Ore2: not an ore name",
+       {"economy.json: oreTable.Ore2: not an ore name",
         "Ore Table.csv:3:Ore: Ore02 is not an ore of "}},
       {"a missing table object", kEconomyJson, "\"pickaxeTable\"", "\"pickaxe\"",
        {"economy.json: pickaxeTable: missing"}},
@@ -292,10 +305,8 @@ std::vector<BrokenCase> BrokenCases() {
 
 TEST_F(EconomySheetsTest, BrokenContentIsRefusedNamingWhereItIsWrong) {
   for (const BrokenCase& c : BrokenCases()) {
-    SetUp();
-    if (std::string(c.what) == "a sheet that is missing") {
-      fs::remove(folder / c.file);
-    } else if (c.from.empty()) {
+    WriteValidContent();
+    if (c.from.empty()) {
       Write(c.file, c.to);
     } else {
       Replace(c.file, c.from, c.to);
@@ -306,6 +317,18 @@ TEST_F(EconomySheetsTest, BrokenContentIsRefusedNamingWhereItIsWrong) {
     for (size_t i = 0; i < c.expected.size(); ++i) {
       EXPECT_THAT(result.errors[i], HasSubstr(c.expected[i])) << c.what;
     }
+  }
+}
+
+TEST_F(EconomySheetsTest, MissingFilesAreReportedByName) {
+  for (const char* file : {kEconomyJson, kOreSheet, kPickaxeSheet, kStackSheet, kIdleSheet}) {
+    WriteValidContent();
+    fs::remove(folder / file);
+    const EconomySheets::Result result = Load();
+    EXPECT_FALSE(result.dataHolder.has_value()) << file;
+    EXPECT_THAT(result.errors,
+                testing::ElementsAre((folder / file).string() + ": cannot be opened"))
+        << file;
   }
 }
 

@@ -334,9 +334,9 @@ const std::string kGood =
 
 std::vector<Damage> Damages() {
   return {
-      {"garbage", "garbage", "not JSON: parse error at line 1, column 1"},
+      {"garbage", "garbage", "not JSON: parse error at line 1, column 1: syntax error"},
       {"empty file", "",
-       "not JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end"},
+       "not JSON: parse error at line 1, column 1: syntax error while parsing value"},
       {"truncated", kGood.substr(0, kGood.size() / 2), "not JSON: parse error at line 1, column"},
       {"not an object", "[1, 2]", "the document is [1,2], not an object"},
       {"wrong marker", R"({"format":"other","version":1,"ints":{},"floats":{},"strings":{}})",
