@@ -9,6 +9,18 @@ Object* ObjectRemap::Find(const Object* original) const {
   return it != map_.end() ? it->second : nullptr;
 }
 
+namespace {
+
+Component::ReferenceRemapper gReferenceRemapper = nullptr;
+
+}  // namespace
+
+void Component::SetReferenceRemapper(ReferenceRemapper remapper) { gReferenceRemapper = remapper; }
+
+void Component::RemapReferences(const ObjectRemap& remap) {
+  if (gReferenceRemapper != nullptr) gReferenceRemapper(*this, remap);
+}
+
 Component::Component(const Component& other)
     : Object(other), cloner_(other.cloner_), typeKey_(other.typeKey_) {}
 

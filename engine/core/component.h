@@ -70,8 +70,13 @@ class Component : public Object {
     }
   }
 
-  /// Called on each component of a fresh copy after the whole tree was copied.
-  virtual void RemapReferences(const ObjectRemap& remap) { (void)remap; }
+  /// Called on each component of a fresh copy after the whole tree was copied. By default the
+  /// component registry remaps every reference field it describes (see SetReferenceRemapper).
+  virtual void RemapReferences(const ObjectRemap& remap);
+
+  /// Installed by the content layer: remaps the described reference fields of a component.
+  using ReferenceRemapper = void (*)(Component& component, const ObjectRemap& remap);
+  static void SetReferenceRemapper(ReferenceRemapper remapper);
 
  protected:
   friend class SceneObject;
