@@ -369,7 +369,7 @@ void Scene::CompactTicks(TickPhase phase) {
   list.resize(kept);
 }
 
-void Scene::SendApplicationPause(bool paused) {
+std::vector<Ref<Behaviour>> Scene::CreatedBehavioursOnActiveObjects() const {
   std::vector<Ref<Behaviour>> receivers;
   for (const auto& object : objects_) {
     if (!object->activeInHierarchy_) continue;
@@ -377,20 +377,17 @@ void Scene::SendApplicationPause(bool paused) {
       if (b->created_) receivers.emplace_back(b);
     }
   }
-  for (const Ref<Behaviour>& b : receivers) {
+  return receivers;
+}
+
+void Scene::SendApplicationPause(bool paused) {
+  for (const Ref<Behaviour>& b : CreatedBehavioursOnActiveObjects()) {
     if (b) b->OnApplicationPause(paused);
   }
 }
 
 void Scene::SendApplicationQuit() {
-  std::vector<Ref<Behaviour>> receivers;
-  for (const auto& object : objects_) {
-    if (!object->activeInHierarchy_) continue;
-    for (Behaviour* b : object->GetComponents<Behaviour>()) {
-      if (b->created_) receivers.emplace_back(b);
-    }
-  }
-  for (const Ref<Behaviour>& b : receivers) {
+  for (const Ref<Behaviour>& b : CreatedBehavioursOnActiveObjects()) {
     if (b) b->OnApplicationQuit();
   }
 }

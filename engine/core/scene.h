@@ -152,6 +152,8 @@ class Scene {
   void OnComponentAdded(SceneObject& object, Component& component);
 
   // Ticking.
+  /// Receivers of pause and quit, taken before any of them runs.
+  std::vector<Ref<Behaviour>> CreatedBehavioursOnActiveObjects() const;
   void RunPendingStarts();
   void RunTicks(TickPhase phase);
   void RegisterTicks(Behaviour& behaviour);
