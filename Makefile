@@ -9,7 +9,7 @@
 #   make bench          every benchmark program in bench/, built in build/, with its results
 #   make clean          removes the build folders this Makefile makes
 #
-# Every target first checks the packages it needs (scripts/setup.sh). Builds are incremental:
+# Every build first checks the packages it needs (scripts/setup.sh). Builds are incremental:
 # with nothing changed, `make test` only re-runs the tests.
 
 JOBS    := $(shell nproc)
@@ -24,6 +24,10 @@ SANITIZE_FLAGS := -DLODESTRIDE_SANITIZE=ON -DLODESTRIDE_BUILD_BENCH=OFF
 SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:check_initialization_order=1 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
+# $(call configure,FOLDER,EXTRA FLAGS), showing only cmake's warnings and errors. Re-running it on
+# a configured folder takes a fraction of a second and keeps the folder's options these ones.
+configure = cmake -S . -B $(1) $(CMAKE_FLAGS) $(2) > /dev/null
+
 NATIVE_SMOKE := build/app/lodestride_smoke
 WASM_SMOKE   := build-wasm/app/lodestride_wasm_smoke.js
 
@@ -33,35 +37,29 @@ WASM_SMOKE   := build-wasm/app/lodestride_wasm_smoke.js
 setup:
 	@scripts/setup.sh
 
-# Re-running cmake on a configured folder takes a fraction of a second and keeps its options
-# the ones written here.
 native: setup
-	@cmake -S . -B build $(CMAKE_FLAGS) > build-configure.log || { cat build-configure.log; exit 1; }
-	@rm -f build-configure.log
+	@$(call configure,build)
 	cmake --build build -j $(JOBS)
 
 test: native
 	ctest --test-dir build --output-on-failure -j $(JOBS)
-	@if command -v em++ > /dev/null; then \
+	@if [ "$${LODESTRIDE_SKIP_WASM:-0}" != 1 ] && command -v em++ > /dev/null; then \
 	  $(MAKE) --no-print-directory wasm-smoke; \
 	else \
 	  scripts/run_smoke.sh build/smoke.txt $(NATIVE_SMOKE) $(CONTENT); \
-	  echo "em++ not found: WebAssembly smoke skipped"; \
+	  echo "WebAssembly smoke skipped (no em++, or LODESTRIDE_SKIP_WASM=1)"; \
 	fi
 
 test-sanitize: setup
-	@cmake -S . -B build-sanitize $(CMAKE_FLAGS) $(SANITIZE_FLAGS) > build-sanitize.log \
-	  || { cat build-sanitize.log; exit 1; }
-	@rm -f build-sanitize.log
+	@$(call configure,build-sanitize,$(SANITIZE_FLAGS))
 	cmake --build build-sanitize -j $(JOBS)
 	$(SANITIZE_ENV) ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 	$(SANITIZE_ENV) scripts/run_smoke.sh build-sanitize/smoke.txt \
 	  build-sanitize/app/lodestride_smoke $(CONTENT)
 
 wasm: setup
-	@emcmake cmake -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release > build-wasm.log \
-	  || { cat build-wasm.log; exit 1; }
-	@rm -f build-wasm.log
+	@emcmake cmake -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DLODESTRIDE_WARNINGS_AS_ERRORS=ON > /dev/null
 	cmake --build build-wasm -j $(JOBS) --target lodestride_core lodestride_wasm_smoke
 
 # Same program, same content, both builds: every line must match.
@@ -73,7 +71,7 @@ wasm-smoke: native wasm
 	@echo "native and WebAssembly smoke outputs agree, line for line ($$(wc -l < build/smoke.txt) lines)"
 
 play: setup
-	@cmake -S . -B build $(CMAKE_FLAGS) > /dev/null
+	@$(call configure,build)
 	cmake --build build -j $(JOBS) --target lodestride
 	build/lodestride play --content $(CONTENT)
 

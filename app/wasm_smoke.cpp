@@ -34,6 +34,7 @@ class Report {
  public:
   void Expect(std::string_view what, const std::string& got, std::string_view want) {
     if (got == want) {
+      ++passes_;
       std::printf("%.*s = %s ok\n", Len(what), what.data(), got.c_str());
     } else {
       Fail(what, got + " (expected " + std::string(want) + ")");
@@ -42,6 +43,7 @@ class Report {
 
   void Require(std::string_view what, bool holds, const std::string& detail) {
     if (holds) {
+      ++passes_;
       std::printf("%.*s: %s ok\n", Len(what), what.data(), detail.c_str());
     } else {
       Fail(what, detail);
@@ -55,6 +57,7 @@ class Report {
 
   void Section(std::string_view name) { std::printf("[%.*s]\n", Len(name), name.data()); }
   int Failures() const { return failures_; }
+  void PrintTotals() const { std::printf("smoke: %d passed, %d failed\n", passes_, failures_); }
 
  private:
   static int Len(std::string_view text) { return static_cast<int>(text.size()); }
@@ -64,6 +67,7 @@ class Report {
     std::printf("%.*s: %s FAIL\n", Len(what), what.data(), detail.c_str());
   }
 
+  int passes_ = 0;
   int failures_ = 0;
 };
 
@@ -154,8 +158,8 @@ void CheckGiantNumbers(Report& report) {
 // Levels far past the designed rows take the growth path, including its overflow guard.
 constexpr int kFarLevels[] = {100, 400, 1000, 100000};
 
-template <class Table>
-void ShowLevel(Report& report, const char* table, int level, const Table& values) {
+template <class Describe>
+void ShowLevel(Report& report, const char* table, int level, const Describe& values) {
   report.Show(std::string(table) + " level " + std::to_string(level), values(level));
 }
 
@@ -343,6 +347,6 @@ int main(int argc, char** argv) {
   CheckGiantNumbers(report);
   CheckEconomy(report, content);
   CheckScene(report);
-  std::printf("%d checks failed\n", report.Failures());
+  report.PrintTotals();
   return report.Failures() == 0 ? 0 : 1;
 }

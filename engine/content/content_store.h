@@ -1,0 +1,99 @@
+// Internal to the content loader: everything one content folder holds once read (assets, images,
+// texts, templates, the scene list) and the on-demand building of templates, which may copy one
+// another in any file order. ContentLibrary is its public face.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content/asset_registry.h"
+#include "engine/content/content_errors.h"
+#include "engine/content/json_file.h"
+#include "engine/content/tree_builder.h"
+#include "engine/core/asset.h"
+#include "engine/core/scene.h"
+
+namespace Engine {
+
+class ContentStore {
+ public:
+  explicit ContentStore(std::string folder);
+  ~ContentStore();
+
+  /// Reads the whole folder; every problem lands in Errors().
+  void Load();
+  const ContentErrors& Errors() const { return errors_; }
+  const std::string& Folder() const { return folder_; }
+
+  /// Every asset of that name (an image gives a Texture and a Sprite of one name).
+  const std::vector<Asset*>& AssetsNamed(const std::string& name) const;
+  Scene& Templates() { return templateScene_; }
+  /// The root of a finished template, or nullptr.
+  SceneObject* FindTemplate(const std::string& name) const;
+  /// A template's root for a reference: it must exist, finished or not.
+  SceneObject* TemplateForReference(const std::string& name, std::string& problem);
+  /// A finished template to copy (built now if need be); refuses a template that would contain
+  /// itself.
+  SceneObject* TemplateForInstance(const std::string& name, std::string& problem);
+
+  const std::vector<std::string>& BuildOrder() const { return buildOrder_; }
+  bool HasScene(const std::string& name) const { return sceneFiles_.count(name) != 0; }
+  /// Builds scene `name` into `scene` (both passes); answers the top-level objects made.
+  std::vector<SceneObject*> BuildScene(const std::string& name, Scene& scene,
+                                       ContentErrors& errors);
+
+ private:
+  enum class TemplateState { Waiting, Creating, Created, Setting, Built };
+  struct TemplateFile {
+    std::string file;
+    std::optional<Json> document;
+    TemplateState state = TemplateState::Waiting;
+    std::unique_ptr<TreeBuilder> builder;
+    SceneObject* root = nullptr;
+  };
+  struct PendingAsset {
+    Asset* asset;
+    const AssetType* type;
+    Json document;
+    std::string file;
+  };
+
+  /// Names the layers of layers.json through LayerMask.
+  void LoadLayers();
+  void AddBuiltInMeshes();
+  void LoadAssets();
+  void LoadImages();
+  void LoadTexts();
+  void LoadTemplates();
+  void SetAssetFields();
+  void LoadSceneList();
+  void LoadBuildOrder();
+  /// Keeps the asset unless one of its name and type exists; answers it, or nullptr.
+  Asset* AddAsset(std::unique_ptr<Asset> asset, const std::string& file);
+  void Create(TemplateFile& entry, const std::string& name);
+  void Finish(TemplateFile& entry, const std::string& name);
+  /// Files below `folder`/`sub`, as paths relative to the content folder, sorted; a file of
+  /// another extension is reported. Hidden files and folders are skipped.
+  std::vector<std::string> FilesUnder(const std::string& sub, const std::string& extension);
+  std::string PathOf(const std::string& file) const;
+  /// Name from the file stem; a second file of the same stem is reported. False then.
+  bool TakeStem(const std::string& file, std::map<std::string, std::string>& byName,
+                std::string& name);
+
+  std::string folder_;
+  ContentErrors errors_;
+  std::vector<std::unique_ptr<Asset>> assets_;
+  std::unordered_map<std::string, std::vector<Asset*>> assetsByName_;
+  std::vector<PendingAsset> pendingAssets_;
+  std::map<std::string, TemplateFile> templates_;
+  std::map<std::string, std::string> sceneFiles_;
+  std::vector<std::string> buildOrder_;
+  // Last, so its objects go before the assets they refer to.
+  Scene templateScene_{"Templates", Scene::Mode::Dormant};
+};
+
+}  // namespace Engine

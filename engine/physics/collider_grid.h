@@ -1,0 +1,123 @@
+// The broad phase: a uniform grid of cubic cells over the colliders' world bounds, so that a
+// query or a contact search looks only at what is near it, whatever the size of the world.
+//
+// A collider is listed in every cell its bounds touch; one that would cover more than
+// kMaxCellsPerCollider cells (the ground, a zone's volume) is kept in a short list that every
+// search looks at instead. Cells are found through an open-addressing table keyed by the cell's
+// coordinates; cells are never removed, so a world that was visited once costs no allocation
+// again. A search may hand the same collider more than once: callers mark what they saw.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/shape.h"
+
+namespace Engine {
+
+class ColliderGrid {
+ public:
+  static constexpr int kMaxCellsPerCollider = 64;
+
+  explicit ColliderGrid(float cellSize);
+
+  float CellSize() const { return cellSize_; }
+  /// Empties the grid and takes a new cell size; callers insert their colliders again.
+  void Reset(float cellSize);
+
+  void Insert(int id, const Bounds& bounds);
+  /// Moves a listed collider; costs nothing more when its cells stay the same.
+  void Move(int id, const Bounds& bounds);
+  void Remove(int id);
+
+  /// Cells that `bounds` touches (for choosing between the grid and a plain scan).
+  int64_t CellCount(const Bounds& bounds) const;
+  /// Bounds of everything ever listed (only grows): rays are clipped to it.
+  const Bounds& Extent() const { return extent_; }
+  bool Empty() const { return !hasExtent_; }
+
+  /// Calls visit(id) for the colliders in the cells that `bounds` touches.
+  template <class Visit>
+  void VisitBounds(const Bounds& bounds, Visit&& visit) const {
+    for (int id : oversized_) visit(id);
+    const CellRange range = RangeOf(bounds);
+    for (int x = range.x0; x <= range.x1; ++x) {
+      for (int y = range.y0; y <= range.y1; ++y) {
+        for (int z = range.z0; z <= range.z1; ++z) VisitCell(x, y, z, visit);
+      }
+    }
+  }
+
+  /// Walks the cells that the ray from `origin` along the unit `direction` crosses between the
+  /// distances `from` and `to` (finite), nearest first, calling visit(id) for the colliders in
+  /// them and in the cells up to `around` cells away from them (for swept spheres). Before each
+  /// further cell it asks keepGoing(distance at which the ray enters that cell).
+  template <class Visit, class KeepGoing>
+  void VisitRay(Vector3 origin, Vector3 direction, float from, float to, int around,
+                Visit&& visit, KeepGoing&& keepGoing) const {
+    for (int id : oversized_) visit(id);
+    RayWalk walk = StartWalk(origin, direction, from, to);
+    for (int64_t left = walk.steps; left > 0; --left) {
+      for (int x = walk.cell[0] - around; x <= walk.cell[0] + around; ++x) {
+        for (int y = walk.cell[1] - around; y <= walk.cell[1] + around; ++y) {
+          for (int z = walk.cell[2] - around; z <= walk.cell[2] + around; ++z) VisitCell(x, y, z, visit);
+        }
+      }
+      const int axis = walk.NextAxis();
+      const float enter = walk.next[axis];
+      if (enter > to || !keepGoing(enter)) return;
+      walk.cell[axis] += walk.step[axis];
+      walk.next[axis] += walk.delta[axis];
+    }
+  }
+
+ private:
+  struct CellRange {
+    int x0 = 0, y0 = 0, z0 = 0, x1 = -1, y1 = -1, z1 = -1;
+    int64_t Count() const;
+    bool operator==(const CellRange&) const = default;
+  };
+  struct Entry {
+    CellRange range;
+    bool listed = false;
+    bool oversized = false;
+  };
+  struct RayWalk {
+    int cell[3];
+    int step[3];
+    float next[3];
+    float delta[3];
+    int64_t steps = 0;
+    int NextAxis() const;
+  };
+
+  int CellOf(float coordinate) const;
+  CellRange RangeOf(const Bounds& bounds) const;
+  static uint64_t Key(int x, int y, int z);
+  /// Index into cells_, or -1.
+  int Find(uint64_t key) const;
+  int FindOrAdd(uint64_t key);
+  void Grow();
+  void AddToCells(int id, const CellRange& range);
+  void RemoveFromCells(int id, const CellRange& range);
+  RayWalk StartWalk(Vector3 origin, Vector3 direction, float from, float to) const;
+
+  template <class Visit>
+  void VisitCell(int x, int y, int z, Visit& visit) const {
+    const int cell = Find(Key(x, y, z));
+    if (cell < 0) return;
+    for (int id : cells_[static_cast<size_t>(cell)]) visit(id);
+  }
+
+  float cellSize_;
+  std::vector<Entry> entries_;
+  std::vector<int> oversized_;
+  // Open addressing: keys_[slot] (kNoKey when free) -> slots_[slot], an index into cells_.
+  std::vector<uint64_t> keys_;
+  std::vector<int> slots_;
+  std::vector<std::vector<int>> cells_;
+  Bounds extent_;
+  bool hasExtent_ = false;
+};
+
+}  // namespace Engine

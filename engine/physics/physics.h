@@ -1,0 +1,63 @@
+// `Physics`: the process-wide side of physics. The layer-collision matrix (which layer pairs
+// touch at all, for solid and trigger contacts alike; every pair does by default, reset with
+// Engine::Statics) and the queries of the active scene's PhysicsWorld, for code that holds no
+// world. See physics_world.h for what the queries answer.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/physics/physics_world.h"
+
+namespace Engine {
+
+class Physics {
+ public:
+  static constexpr int kAllLayers = LayerMask::kAllLayers;
+  static constexpr int kDefaultRaycastLayers = LayerMask::kDefaultRaycastLayers;
+
+  /// Stops (or, with `ignore` false, restores) contacts between layers `a` and `b`, both ways.
+  static void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  static bool GetIgnoreLayerCollision(int a, int b);
+  static bool LayersCollide(int a, int b) { return !GetIgnoreLayerCollision(a, b); }
+
+  static std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction,
+                                           float maxDistance = kUnlimitedDistance,
+                                           int layerMask = kDefaultRaycastLayers,
+                                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction,
+                                            float maxDistance = kUnlimitedDistance,
+                                            int layerMask = kDefaultRaycastLayers,
+                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static void RaycastAll(std::vector<RaycastHit>& hits, Vector3 origin, Vector3 direction,
+                         float maxDistance = kUnlimitedDistance, int layerMask = kDefaultRaycastLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction,
+                                               float maxDistance = kUnlimitedDistance,
+                                               int layerMask = kDefaultRaycastLayers,
+                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static void SphereCastAll(std::vector<RaycastHit>& hits, Vector3 origin, float radius,
+                            Vector3 direction, float maxDistance = kUnlimitedDistance,
+                            int layerMask = kDefaultRaycastLayers,
+                            QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = kAllLayers,
+                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static void OverlapSphere(std::vector<Collider*>& found, Vector3 center, float radius,
+                            int layerMask = kAllLayers,
+                            QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents,
+                                           Quaternion rotation = Quaternion::Identity(),
+                                           int layerMask = kAllLayers,
+                                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static void OverlapBox(std::vector<Collider*>& found, Vector3 center, Vector3 halfExtents,
+                         Quaternion rotation = Quaternion::Identity(), int layerMask = kAllLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static bool CheckSphere(Vector3 center, float radius, int layerMask = kDefaultRaycastLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+
+ private:
+  /// The active scene's world, or nullptr with a log error naming the query.
+  static PhysicsWorld* ActiveWorld(const char* query);
+};
+
+}  // namespace Engine
