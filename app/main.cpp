@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/game_components.h"
 #include "data/economy_sheets.h"
+#include "engine/content/content_library.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/core/scene.h"
@@ -125,8 +127,10 @@ int Play(const Options& options) {
 }
 
 int Check(const Options& options) {
-  const auto economy = LoadEconomy(options.content);
-  if (!economy) return 1;
+  const bool economyGood = LoadEconomy(options.content).has_value();
+  const std::vector<std::string> errors = Engine::CheckContent(options.content);
+  for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
+  if (!economyGood || !errors.empty()) return 1;
   std::printf("%s: no errors\n", options.content.c_str());
   return 0;
 }
@@ -140,5 +144,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   Engine::Log::SetEcho(true);
+  Lodestride::RegisterGameComponents();
   return options->command == "play" ? Play(*options) : Check(*options);
 }

@@ -29,12 +29,14 @@ class Mine {
     const int side = static_cast<int>(std::sqrt(static_cast<float>(blocks)));
     for (int i = 0; i < blocks; ++i) {
       Engine::SceneObject& block = scene_.CreateObject("Block");
-      block.GetTransform().SetPosition({static_cast<float>(i % side), 0.5f, static_cast<float>(i / side)});
+      block.GetTransform().SetPosition(
+          {static_cast<float>(i % side), 0.5f, static_cast<float>(i / side)});
       block.AddComponent<Engine::BoxCollider>();
     }
     for (int i = 0; i < kOrePieces; ++i) {
       Engine::SceneObject& ore = scene_.CreateObject("Ore");
-      ore.GetTransform().SetPosition({static_cast<float>(i % side), 1.4f, static_cast<float>(i / side) + 0.3f});
+      ore.GetTransform().SetPosition(
+          {static_cast<float>(i % side), 1.4f, static_cast<float>(i / side) + 0.3f});
       ore.AddComponent<Engine::SphereCollider>().radius = 0.15f;
       ore.AddComponent<Engine::Rigidbody>();
     }

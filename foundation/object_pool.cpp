@@ -13,6 +13,14 @@ using Engine::Log;
 using Engine::Ref;
 using Engine::SceneObject;
 
+void ObjectPool::Describe(Engine::Describer<ObjectPool>& d) {
+  d.Record("objects", &ObjectPool::objects, [](Engine::Describer<ObjectDefinition>& r) {
+    r.Field("id", &ObjectDefinition::id);
+    r.Field("go", &ObjectDefinition::go);
+    r.Field("qty", &ObjectDefinition::qty);
+  });
+}
+
 Engine::SceneObject* ObjectPool::GetObject(const std::string& name, Engine::Vector3 position,
                                            Engine::Quaternion rotation, bool activate) {
   ObjectPool* registered = Instance();

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/content/describe.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -36,6 +37,8 @@ class ObjectPool : public Engine::Behaviour {
   static constexpr float kReparentDelay = 0.1f;
 
   std::vector<ObjectDefinition> objects;
+
+  static void Describe(Engine::Describer<ObjectPool>& d);
 
   static ObjectPool* Instance() { return instance.Get().Get(); }
 

@@ -142,7 +142,8 @@ void MiningTerrain::ShowRow(TerrainRow& row) {
 
 void MiningTerrain::HideRow(TerrainRow& row) {
   row.visible = false;
-  visibleRows.erase(std::find(visibleRows.begin(), visibleRows.end(), row.z));
+  const auto listed = std::find(visibleRows.begin(), visibleRows.end(), row.z);
+  if (listed != visibleRows.end()) visibleRows.erase(listed);
   for (BlockState& record : row.states) DeactivateBlock(record);
   // Blocks destroyed by someone else leave entries no record can name; none is live now.
   if (visibleRows.empty()) blockToState.clear();

@@ -143,7 +143,6 @@ class MiningTerrain : public Engine::Behaviour {
   int LoadGridSave(const std::string& saved);
   int ConvertOlderSaves();
   int RestoreHandPlacedBlocks();
-  int MinedRecords() const;
 
   std::vector<TerrainRow> statesByZ;
   std::vector<float> visibleRows;

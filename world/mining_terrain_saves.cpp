@@ -56,7 +56,7 @@ void MiningTerrain::SaveBlocks() {
 
 std::string MiningTerrain::GridSaveText() const {
   std::string text;
-  text.reserve(recordCount * 10);
+  text.reserve(recordCount * 16);  // "[x;y;stage]" with room for long stages: grown at most once
   for (const TerrainRow& row : statesByZ) {
     for (const BlockState& record : row.states) {
       text += '[';
@@ -120,16 +120,6 @@ bool MiningTerrain::SharesItsNameWithALoadedTerrain() {
   return false;
 }
 
-int MiningTerrain::MinedRecords() const {
-  int mined = 0;
-  for (const TerrainRow& row : statesByZ) {
-    for (const BlockState& record : row.states) {
-      if (record.state >= MiningBlock::kMinedStage) ++mined;
-    }
-  }
-  return mined;
-}
-
 int MiningTerrain::LoadGridSave(const std::string& saved) {
   int width = 0;
   int height = 0;
@@ -140,10 +130,13 @@ int MiningTerrain::LoadGridSave(const std::string& saved) {
     }
   }
   const GridSaveIndex index(saved, width, height, recordCount);
-  const int minedBefore = MinedRecords();
+  int mined = 0;
   for (TerrainRow& row : statesByZ) {
     for (BlockState& record : row.states) {
-      if (auto stage = index.StageAt(record.gridPositionX, record.gridPositionY)) record.state = *stage;
+      const auto stage = index.StageAt(record.gridPositionX, record.gridPositionY);
+      if (!stage) continue;
+      record.state = *stage;
+      if (*stage >= MiningBlock::kMinedStage) ++mined;
     }
   }
   if (index.UnreadableEntries() > 0) {
@@ -151,11 +144,12 @@ int MiningTerrain::LoadGridSave(const std::string& saved) {
                          ": " + std::to_string(index.UnreadableEntries()) +
                          " saved block stages are not numbers; those blocks keep their stage");
   }
-  return MinedRecords() - minedBefore;
+  return mined;
 }
 
 int MiningTerrain::ConvertOlderSaves() {
-  const int minedBefore = MinedRecords();
+  // A record two maps both convert counts once, by the stage it ends with.
+  std::vector<BlockState*> converted;
   for (const RowToSavingText& entry : savingTexts) {
     if (!entry.savingText) continue;
     const PositionMapIndex map(entry.savingText->text);
@@ -171,11 +165,18 @@ int MiningTerrain::ConvertOlderSaves() {
       for (BlockState& record : row.states) {
         const auto position = map.PositionOf(record.gridPositionX - entry.column, record.gridPositionY - entry.row);
         if (!position) continue;
-        if (auto stage = save.StageOf(*position)) record.state = *stage;
+        const auto stage = save.StageOf(*position);
+        if (!stage) continue;
+        record.state = *stage;
+        converted.push_back(&record);
       }
     }
   }
-  return MinedRecords() - minedBefore;
+  std::sort(converted.begin(), converted.end());
+  converted.erase(std::unique(converted.begin(), converted.end()), converted.end());
+  return static_cast<int>(std::count_if(converted.begin(), converted.end(), [](const BlockState* record) {
+    return record->state >= MiningBlock::kMinedStage;
+  }));
 }
 
 int MiningTerrain::RestoreHandPlacedBlocks() {

@@ -17,9 +17,7 @@ Engine::StaticValue<Catalogue>& Materials() {
 
 }  // namespace
 
-void OreMaterials::Add(Engine::Ref<Engine::Material> material) {
-  if (!material) return;
-  const std::string name = material->Name();
+void OreMaterials::Add(const std::string& name, Engine::Ref<Engine::Material> material) {
   Materials().Get()[name] = std::move(material);
 }
 

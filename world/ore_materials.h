@@ -1,6 +1,7 @@
-// The materials the ore table names ("Block_Ore01", "OrePiece_Ore01"), found by asset name when a
+// The materials the ore table names ("Block_Ore01", "OrePiece_Ore01"), found by that name when a
 // block or an ore piece takes on an ore. Whoever loads the level's assets adds its materials
-// here; a name not held finds nothing, and the block or piece keeps the material it has.
+// here under the names the ore table uses; a name not held finds nothing, and the block or piece
+// keeps the material it has.
 #pragma once
 
 #include <string>
@@ -13,8 +14,8 @@ namespace Lodestride {
 
 class OreMaterials {
  public:
-  /// Makes `material` findable under its asset name (replacing one of the same name).
-  static void Add(Engine::Ref<Engine::Material> material);
+  /// Makes `material` findable as `name` (replacing what that name found before).
+  static void Add(const std::string& name, Engine::Ref<Engine::Material> material);
   /// The material of that name, or nullptr (also when it was destroyed).
   static Engine::Material* Find(std::string_view name);
 };

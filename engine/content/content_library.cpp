@@ -4,6 +4,30 @@
 #include "engine/content/engine_components.h"
 
 namespace Engine {
+namespace {
+
+/// Why no scene can be loaded at all: nothing read yet, or the folder has problems.
+std::optional<std::vector<std::string>> Refusal(const ContentStore& store,
+                                                const std::string& name) {
+  if (store.Folder().empty()) {
+    return std::vector<std::string>{"scene '" + name +
+                                    "' cannot be loaded: no content folder was loaded"};
+  }
+  if (!store.Errors().Empty()) return store.Errors().List();
+  return std::nullopt;
+}
+
+/// Builds the scene into a dormant scene of its own; the document when it had no problem.
+std::optional<Json> DryPass(ContentStore& store, const std::string& name, ContentErrors& errors) {
+  std::optional<Json> document = store.ReadScene(name, errors);
+  if (!document) return std::nullopt;
+  Scene dry(name, Scene::Mode::Dormant);
+  store.BuildScene(*document, name, dry, errors);
+  if (!errors.Empty()) return std::nullopt;
+  return document;
+}
+
+}  // namespace
 
 ContentLibrary::ContentLibrary() : store_(std::make_unique<ContentStore>(std::string())) {}
 
@@ -30,31 +54,26 @@ Scene& ContentLibrary::Templates() { return store_->Templates(); }
 const std::vector<std::string>& ContentLibrary::BuildOrder() const { return store_->BuildOrder(); }
 
 std::vector<std::string> ContentLibrary::LoadScene(const std::string& name, Scene& scene) {
-  std::vector<std::string> problems = CheckScene(name);
-  if (!problems.empty()) return problems;
+  if (auto refused = Refusal(*store_, name)) return *refused;
+  ContentErrors errors;
+  const std::optional<Json> document = DryPass(*store_, name, errors);
+  if (!document) return errors.List();
+  // One document, one library: the real pass meets no problem the dry pass did not.
   const bool bracket = !scene.IsLoading();
   if (bracket) scene.BeginLoad();
-  ContentErrors errors;
-  const std::vector<SceneObject*> made = store_->BuildScene(name, scene, errors);
-  // The dry pass saw the same files; should they have changed in between, undo the build.
-  if (!errors.Empty()) {
-    for (SceneObject* object : made) scene.Destroy(*object);
-  }
+  store_->BuildScene(*document, name, scene, errors);
   if (bracket) scene.FinishLoad();
   return errors.List();
 }
 
 std::vector<std::string> ContentLibrary::CheckScene(const std::string& name) {
-  if (store_->Folder().empty())
-    return {"scene '" + name + "' cannot be loaded: no content folder was loaded"};
-  if (!store_->Errors().Empty()) return store_->Errors().List();
+  if (auto refused = Refusal(*store_, name)) return *refused;
   return DryBuild(name);
 }
 
 std::vector<std::string> ContentLibrary::DryBuild(const std::string& name) {
   ContentErrors errors;
-  Scene dry(name, Scene::Mode::Dormant);
-  store_->BuildScene(name, dry, errors);
+  DryPass(*store_, name, errors);
   return errors.List();
 }
 

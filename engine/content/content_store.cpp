@@ -146,20 +146,19 @@ SceneObject* ContentStore::TemplateForInstance(const std::string& name, std::str
   return entry.root;
 }
 
-std::vector<SceneObject*> ContentStore::BuildScene(const std::string& name, Scene& scene,
-                                                   ContentErrors& errors) {
+std::optional<Json> ContentStore::ReadScene(const std::string& name, ContentErrors& errors) const {
   const auto found = sceneFiles_.find(name);
   if (found == sceneFiles_.end()) {
     errors.Add("scenes", "", "", "no scene named '" + name + "'");
-    return {};
+    return std::nullopt;
   }
   const std::string& file = found->second;
-  const std::optional<Json> document = JsonFile::Read(PathOf(file), file, errors);
-  if (!document) return {};
+  std::optional<Json> document = JsonFile::Read(PathOf(file), file, errors);
+  if (!document) return std::nullopt;
   if (!document->is_object() || !document->contains("objects")) {
     errors.Add(file, "", "",
                "a scene is written as {\"name\": \"" + name + "\", \"objects\": [...]}");
-    return {};
+    return std::nullopt;
   }
   for (const auto& [key, value] : document->items()) {
     if (key == "objects") continue;
@@ -171,10 +170,14 @@ std::vector<SceneObject*> ContentStore::BuildScene(const std::string& name, Scen
           "the scene in " + file + " must be named '" + name + "', not " + JsonFile::Shown(value));
     }
   }
-  TreeBuilder builder(*this, scene, file, errors);
-  builder.CreateSceneObjects(document->at("objects"));
+  return document;
+}
+
+void ContentStore::BuildScene(const Json& document, const std::string& name, Scene& scene,
+                              ContentErrors& errors) {
+  TreeBuilder builder(*this, scene, sceneFiles_.at(name), errors);
+  builder.CreateSceneObjects(document.at("objects"));
   builder.SetFields();
-  return builder.Roots();
 }
 
 void ContentStore::LoadLayers() {

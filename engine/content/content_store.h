@@ -42,9 +42,12 @@ class ContentStore {
 
   const std::vector<std::string>& BuildOrder() const { return buildOrder_; }
   bool HasScene(const std::string& name) const { return sceneFiles_.count(name) != 0; }
-  /// Builds scene `name` into `scene` (both passes); answers the top-level objects made.
-  std::vector<SceneObject*> BuildScene(const std::string& name, Scene& scene,
-                                       ContentErrors& errors);
+  /// The document of scene `name`, when it reads as a scene (problems of its own keys are
+  /// reported and the document still answered).
+  std::optional<Json> ReadScene(const std::string& name, ContentErrors& errors) const;
+  /// Builds the scene read by ReadScene into `scene` (both passes).
+  void BuildScene(const Json& document, const std::string& name, Scene& scene,
+                  ContentErrors& errors);
 
  private:
   enum class TemplateState { Waiting, Creating, Created, Setting, Built };

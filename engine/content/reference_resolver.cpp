@@ -129,11 +129,11 @@ ReferenceResolver::Reached ReferenceResolver::Step(const Walk& walk, SceneObject
     }
     SceneObject* match = nullptr;
     int matches = 0;
-    for (SceneObject* child : ChildrenOf(walk, at)) {
-      if (child->Name() != segment) continue;
-      match = child;
+    ForEachChild(walk, at, [&](SceneObject& child) {
+      if (child.Name() != segment) return;
+      match = &child;
       ++matches;
-    }
+    });
     const std::string name(segment);
     if (matches == 0)
       return {nullptr, "no object named '" + name + "' in " + Shown(walk, at), walk};
@@ -149,16 +149,16 @@ ReferenceResolver::Reached ReferenceResolver::Step(const Walk& walk, SceneObject
   return {at, {}, walk};
 }
 
-std::vector<SceneObject*> ReferenceResolver::ChildrenOf(const Walk& walk, SceneObject* at) {
-  std::vector<SceneObject*> children;
+void ReferenceResolver::ForEachChild(const Walk& walk, SceneObject* at,
+                                     const std::function<void(SceneObject&)>& visit) {
   if (at == nullptr) {
-    if (walk.scope.sceneRoots != nullptr) children = *walk.scope.sceneRoots;
-    return children;
+    if (walk.scope.sceneRoots == nullptr) return;
+    for (SceneObject* root : *walk.scope.sceneRoots) visit(*root);
+    return;
   }
   for (Transform* child : at->GetTransform().Children()) {
-    if (child->Owner().IsAlive()) children.push_back(&child->Owner());
+    if (child->Owner().IsAlive()) visit(child->Owner());
   }
-  return children;
 }
 
 std::string ReferenceResolver::Shown(const Walk& walk, SceneObject* at) {

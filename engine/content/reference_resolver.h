@@ -8,6 +8,7 @@
 // that matches two siblings is refused: rename one to refer to it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,7 +59,9 @@ class ReferenceResolver {
                                             const std::string& pick, const Walk& walk) const;
   Reached Follow(const std::string& path) const;
   static Reached Step(const Walk& walk, SceneObject* from, std::string_view path);
-  static std::vector<SceneObject*> ChildrenOf(const Walk& walk, SceneObject* at);
+  /// The children of `at`, or the scene's top-level objects when `at` is nullptr.
+  static void ForEachChild(const Walk& walk, SceneObject* at,
+                           const std::function<void(SceneObject&)>& visit);
   static std::string Shown(const Walk& walk, SceneObject* at);
 
   ContentStore& store_;

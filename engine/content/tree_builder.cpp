@@ -179,7 +179,7 @@ SceneObject* TreeBuilder::Instance(const Json& templateName, Transform* parent,
 
 void TreeBuilder::ApplyOverride(const Json& node, SceneObject& instance,
                                 const std::string& instancePath) {
-  const Json& child = node["child"];
+  const Json& child = node.at("child");
   if (!child.is_string()) {
     Problem(instancePath, "child", "expects the path of a part of the template copy" + Got(child));
     return;

@@ -7,8 +7,8 @@
 // parent) is read again every physics step; one without a body is read when it becomes enabled
 // and when SyncTransform() is called, so thousands of blocks cost nothing while they stand
 // still. The pool places blocks while they are inactive and then activates them, which needs no
-// call; code that moves, turns, scales or resizes a collider without body afterwards calls
-// SyncTransform().
+// call; code that moves, turns, scales or resizes a collider without body, or switches its
+// `isTrigger`, afterwards calls SyncTransform().
 #pragma once
 
 #include "engine/core/behaviour.h"

@@ -24,7 +24,8 @@ float Component(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); 
 
 }  // namespace
 
-ColliderGrid::ColliderGrid(float cellSize) : cellSize_(cellSize) {}
+ColliderGrid::ColliderGrid(float cellSize)
+    : cellSize_(cellSize), inverseCellSize_(1.0f / cellSize) {}
 
 int64_t ColliderGrid::CellRange::Count() const {
   if (x1 < x0 || y1 < y0 || z1 < z0) return 0;
@@ -40,8 +41,10 @@ int ColliderGrid::RayWalk::NextAxis() const {
 
 void ColliderGrid::Reset(float cellSize) {
   cellSize_ = cellSize;
+  inverseCellSize_ = 1.0f / cellSize;
   entries_.clear();
-  oversized_.clear();
+  oversized_[0].clear();
+  oversized_[1].clear();
   keys_.clear();
   slots_.clear();
   cells_.clear();
@@ -50,11 +53,13 @@ void ColliderGrid::Reset(float cellSize) {
 }
 
 int ColliderGrid::CellOf(float coordinate) const {
-  const float cell = std::floor(coordinate / cellSize_);
+  const float scaled = coordinate * inverseCellSize_;
   // NaN fails both comparisons and lands on the lowest cell.
-  if (!(cell > -static_cast<float>(kCellLimit))) return -kCellLimit;
-  if (cell > static_cast<float>(kCellLimit)) return kCellLimit;
-  return static_cast<int>(cell);
+  if (!(scaled > -static_cast<float>(kCellLimit))) return -kCellLimit;
+  if (scaled >= static_cast<float>(kCellLimit)) return kCellLimit;
+  // Rounding down without floor(), which is a library call on plain x86-64.
+  const int truncated = static_cast<int>(scaled);
+  return static_cast<float>(truncated) > scaled ? truncated - 1 : truncated;
 }
 
 ColliderGrid::CellRange ColliderGrid::RangeOf(const Bounds& b) const {
@@ -109,21 +114,26 @@ void ColliderGrid::Grow() {
   }
 }
 
-void ColliderGrid::AddToCells(int id, const CellRange& r) {
+void ColliderGrid::AddToCells(int id, const Entry& entry) {
+  const CellRange& r = entry.range;
   for (int x = r.x0; x <= r.x1; ++x) {
     for (int y = r.y0; y <= r.y1; ++y) {
-      for (int z = r.z0; z <= r.z1; ++z) cells_[static_cast<size_t>(FindOrAdd(Key(x, y, z)))].push_back(id);
+      for (int z = r.z0; z <= r.z1; ++z) {
+        const int cell = FindOrAdd(Key(x, y, z));
+        cells_[static_cast<size_t>(cell)].ids[entry.trigger ? 1 : 0].push_back(id);
+      }
     }
   }
 }
 
-void ColliderGrid::RemoveFromCells(int id, const CellRange& r) {
+void ColliderGrid::RemoveFromCells(int id, const Entry& entry) {
+  const CellRange& r = entry.range;
   for (int x = r.x0; x <= r.x1; ++x) {
     for (int y = r.y0; y <= r.y1; ++y) {
       for (int z = r.z0; z <= r.z1; ++z) {
         const int cell = Find(Key(x, y, z));
         if (cell < 0) continue;
-        std::vector<int>& ids = cells_[static_cast<size_t>(cell)];
+        std::vector<int>& ids = cells_[static_cast<size_t>(cell)].ids[entry.trigger ? 1 : 0];
         const auto it = std::find(ids.begin(), ids.end(), id);
         if (it == ids.end()) continue;
         *it = ids.back();
@@ -133,31 +143,32 @@ void ColliderGrid::RemoveFromCells(int id, const CellRange& r) {
   }
 }
 
-void ColliderGrid::Insert(int id, const Bounds& bounds) {
+void ColliderGrid::Insert(int id, const Bounds& bounds, bool trigger) {
   if (static_cast<size_t>(id) >= entries_.size()) entries_.resize(static_cast<size_t>(id) + 1);
   Entry& entry = entries_[static_cast<size_t>(id)];
   entry.range = RangeOf(bounds);
   entry.oversized = entry.range.Count() > kMaxCellsPerCollider;
+  entry.trigger = trigger;
   entry.listed = true;
   if (entry.oversized) {
-    oversized_.push_back(id);
+    oversized_[trigger ? 1 : 0].push_back(id);
   } else {
-    AddToCells(id, entry.range);
+    AddToCells(id, entry);
   }
   extent_ = hasExtent_ ? extent_.Union(bounds) : bounds;
   hasExtent_ = true;
 }
 
-void ColliderGrid::Move(int id, const Bounds& bounds) {
+void ColliderGrid::Move(int id, const Bounds& bounds, bool trigger) {
   const Entry& entry = entries_[static_cast<size_t>(id)];
   const CellRange range = RangeOf(bounds);
   const bool oversized = range.Count() > kMaxCellsPerCollider;
-  if (range == entry.range && oversized == entry.oversized) {
+  if (range == entry.range && oversized == entry.oversized && trigger == entry.trigger) {
     extent_ = extent_.Union(bounds);
     return;
   }
   Remove(id);
-  Insert(id, bounds);
+  Insert(id, bounds, trigger);
 }
 
 void ColliderGrid::Remove(int id) {
@@ -165,9 +176,9 @@ void ColliderGrid::Remove(int id) {
   if (!entry.listed) return;
   entry.listed = false;
   if (entry.oversized) {
-    std::erase(oversized_, id);
+    std::erase(oversized_[entry.trigger ? 1 : 0], id);
   } else {
-    RemoveFromCells(id, entry.range);
+    RemoveFromCells(id, entry);
   }
 }
 

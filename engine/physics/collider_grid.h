@@ -1,11 +1,13 @@
 // The broad phase: a uniform grid of cubic cells over the colliders' world bounds, so that a
 // query or a contact search looks only at what is near it, whatever the size of the world.
 //
-// A collider is listed in every cell its bounds touch; one that would cover more than
-// kMaxCellsPerCollider cells (the ground, a zone's volume) is kept in a short list that every
-// search looks at instead. Cells are found through an open-addressing table keyed by the cell's
-// coordinates; cells are never removed, so a world that was visited once costs no allocation
-// again. A search may hand the same collider more than once: callers mark what they saw.
+// A collider is listed in every cell its bounds touch, solid colliders and triggers apart, so
+// that a body looking only for trigger volumes (or a contact search looking only for solids)
+// skips the others. One that would cover more than kMaxCellsPerCollider cells (the ground, a
+// zone's volume) is kept in a short list that every search looks at instead. Cells are found
+// through an open-addressing table keyed by the cell's coordinates; cells are never removed, so
+// a world that was visited once costs no allocation again. A search may hand the same collider
+// more than once: callers mark what they saw.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,10 @@ namespace Engine {
 class ColliderGrid {
  public:
   static constexpr int kMaxCellsPerCollider = 64;
+  /// Which lists a search looks at (bits).
+  static constexpr unsigned kSolids = 1;
+  static constexpr unsigned kTriggers = 2;
+  static constexpr unsigned kBoth = kSolids | kTriggers;
 
   explicit ColliderGrid(float cellSize);
 
@@ -25,9 +31,10 @@ class ColliderGrid {
   /// Empties the grid and takes a new cell size; callers insert their colliders again.
   void Reset(float cellSize);
 
-  void Insert(int id, const Bounds& bounds);
-  /// Moves a listed collider; costs nothing more when its cells stay the same.
-  void Move(int id, const Bounds& bounds);
+  void Insert(int id, const Bounds& bounds, bool trigger);
+  /// Moves a listed collider (or moves it between the lists); costs nothing more when its cells
+  /// and list stay the same.
+  void Move(int id, const Bounds& bounds, bool trigger);
   void Remove(int id);
 
   /// Cells that `bounds` touches (for choosing between the grid and a plain scan).
@@ -36,16 +43,20 @@ class ColliderGrid {
   const Bounds& Extent() const { return extent_; }
   bool Empty() const { return !hasExtent_; }
 
-  /// Calls visit(id) for the colliders in the cells that `bounds` touches.
+  /// Calls visit(id) for the colliders of the lists `kinds` in the cells that `bounds` touches;
+  /// when those are more than `maxCells` it visits nothing and answers false (a plain scan is
+  /// then cheaper).
   template <class Visit>
-  void VisitBounds(const Bounds& bounds, Visit&& visit) const {
-    for (int id : oversized_) visit(id);
+  bool VisitBounds(const Bounds& bounds, unsigned kinds, int64_t maxCells, Visit&& visit) const {
     const CellRange range = RangeOf(bounds);
+    if (range.Count() > maxCells) return false;
+    VisitOversized(kinds, visit);
     for (int x = range.x0; x <= range.x1; ++x) {
       for (int y = range.y0; y <= range.y1; ++y) {
-        for (int z = range.z0; z <= range.z1; ++z) VisitCell(x, y, z, visit);
+        for (int z = range.z0; z <= range.z1; ++z) VisitCell(x, y, z, kinds, visit);
       }
     }
+    return true;
   }
 
   /// Walks the cells that the ray from `origin` along the unit `direction` crosses between the
@@ -53,14 +64,16 @@ class ColliderGrid {
   /// them and in the cells up to `around` cells away from them (for swept spheres). Before each
   /// further cell it asks keepGoing(distance at which the ray enters that cell).
   template <class Visit, class KeepGoing>
-  void VisitRay(Vector3 origin, Vector3 direction, float from, float to, int around,
+  void VisitRay(Vector3 origin, Vector3 direction, float from, float to, int around, unsigned kinds,
                 Visit&& visit, KeepGoing&& keepGoing) const {
-    for (int id : oversized_) visit(id);
+    VisitOversized(kinds, visit);
     RayWalk walk = StartWalk(origin, direction, from, to);
     for (int64_t left = walk.steps; left > 0; --left) {
       for (int x = walk.cell[0] - around; x <= walk.cell[0] + around; ++x) {
         for (int y = walk.cell[1] - around; y <= walk.cell[1] + around; ++y) {
-          for (int z = walk.cell[2] - around; z <= walk.cell[2] + around; ++z) VisitCell(x, y, z, visit);
+          for (int z = walk.cell[2] - around; z <= walk.cell[2] + around; ++z) {
+            VisitCell(x, y, z, kinds, visit);
+          }
         }
       }
       const int axis = walk.NextAxis();
@@ -81,6 +94,11 @@ class ColliderGrid {
     CellRange range;
     bool listed = false;
     bool oversized = false;
+    bool trigger = false;
+  };
+  /// Ids of solid colliders (list 0) and of triggers (list 1).
+  struct Cell {
+    std::vector<int> ids[2];
   };
   struct RayWalk {
     int cell[3];
@@ -98,24 +116,36 @@ class ColliderGrid {
   int Find(uint64_t key) const;
   int FindOrAdd(uint64_t key);
   void Grow();
-  void AddToCells(int id, const CellRange& range);
-  void RemoveFromCells(int id, const CellRange& range);
+  void AddToCells(int id, const Entry& entry);
+  void RemoveFromCells(int id, const Entry& entry);
   RayWalk StartWalk(Vector3 origin, Vector3 direction, float from, float to) const;
 
   template <class Visit>
-  void VisitCell(int x, int y, int z, Visit& visit) const {
+  void VisitCell(int x, int y, int z, unsigned kinds, Visit& visit) const {
     const int cell = Find(Key(x, y, z));
     if (cell < 0) return;
-    for (int id : cells_[static_cast<size_t>(cell)]) visit(id);
+    for (unsigned list = 0; list < 2; ++list) {
+      if ((kinds & (1u << list)) == 0) continue;
+      for (int id : cells_[static_cast<size_t>(cell)].ids[list]) visit(id);
+    }
+  }
+  template <class Visit>
+  void VisitOversized(unsigned kinds, Visit& visit) const {
+    for (unsigned list = 0; list < 2; ++list) {
+      if ((kinds & (1u << list)) == 0) continue;
+      for (int id : oversized_[list]) visit(id);
+    }
   }
 
   float cellSize_;
+  float inverseCellSize_;
   std::vector<Entry> entries_;
-  std::vector<int> oversized_;
+  /// Oversized solids (list 0) and triggers (list 1).
+  std::vector<int> oversized_[2];
   // Open addressing: keys_[slot] (kNoKey when free) -> slots_[slot], an index into cells_.
   std::vector<uint64_t> keys_;
   std::vector<int> slots_;
-  std::vector<std::vector<int>> cells_;
+  std::vector<Cell> cells_;
   Bounds extent_;
   bool hasExtent_ = false;
 };

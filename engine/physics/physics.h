@@ -21,34 +21,36 @@ class Physics {
   static bool GetIgnoreLayerCollision(int a, int b);
   static bool LayersCollide(int a, int b) { return !GetIgnoreLayerCollision(a, b); }
 
-  static std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction,
-                                           float maxDistance = kUnlimitedDistance,
-                                           int layerMask = kDefaultRaycastLayers,
-                                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
-  static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction,
-                                            float maxDistance = kUnlimitedDistance,
-                                            int layerMask = kDefaultRaycastLayers,
-                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static std::optional<RaycastHit> Raycast(
+      Vector3 origin, Vector3 direction, float maxDistance = kUnlimitedDistance,
+      int layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static std::vector<RaycastHit> RaycastAll(
+      Vector3 origin, Vector3 direction, float maxDistance = kUnlimitedDistance,
+      int layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
   static void RaycastAll(std::vector<RaycastHit>& hits, Vector3 origin, Vector3 direction,
-                         float maxDistance = kUnlimitedDistance, int layerMask = kDefaultRaycastLayers,
+                         float maxDistance = kUnlimitedDistance,
+                         int layerMask = kDefaultRaycastLayers,
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
-  static std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction,
-                                               float maxDistance = kUnlimitedDistance,
-                                               int layerMask = kDefaultRaycastLayers,
-                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static std::vector<RaycastHit> SphereCastAll(
+      Vector3 origin, float radius, Vector3 direction, float maxDistance = kUnlimitedDistance,
+      int layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
   static void SphereCastAll(std::vector<RaycastHit>& hits, Vector3 origin, float radius,
                             Vector3 direction, float maxDistance = kUnlimitedDistance,
                             int layerMask = kDefaultRaycastLayers,
                             QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
-  static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = kAllLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static std::vector<Collider*> OverlapSphere(
+      Vector3 center, float radius, int layerMask = kAllLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
   static void OverlapSphere(std::vector<Collider*>& found, Vector3 center, float radius,
                             int layerMask = kAllLayers,
                             QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
-  static std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents,
-                                           Quaternion rotation = Quaternion::Identity(),
-                                           int layerMask = kAllLayers,
-                                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static std::vector<Collider*> OverlapBox(
+      Vector3 center, Vector3 halfExtents, Quaternion rotation = Quaternion::Identity(),
+      int layerMask = kAllLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
   static void OverlapBox(std::vector<Collider*>& found, Vector3 center, Vector3 halfExtents,
                          Quaternion rotation = Quaternion::Identity(), int layerMask = kAllLayers,
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);

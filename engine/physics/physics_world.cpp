@@ -22,6 +22,9 @@ constexpr float kContactSlop = 1e-5f;
 // of blocks settles within a few.
 constexpr int kContactRounds = 8;
 constexpr float kMaxSubsteps = 8.0f;
+// Obstacles are gathered around a moving collider with this much to spare, so the rounds of
+// pushing out need not look again until it leaves that room.
+constexpr float kObstacleMargin = 0.1f;
 // A sweep whose bounds cover more cells than this walks the grid along its ray instead, unless
 // its sphere is so big that the cells around the ray would cost more.
 constexpr int64_t kMaxSweepCells = 64;
@@ -56,7 +59,8 @@ std::optional<std::pair<float, float>> ClipToBounds(Vector3 origin, Vector3 dire
 
 Bounds SweepBounds(Vector3 origin, Vector3 direction, float radius, float from, float to) {
   const Vector3 r{radius, radius, radius};
-  return Bounds::Around(origin + direction * from, r).Union(Bounds::Around(origin + direction * to, r));
+  return Bounds::Around(origin + direction * from, r)
+      .Union(Bounds::Around(origin + direction * to, r));
 }
 
 }  // namespace
@@ -65,28 +69,34 @@ PhysicsWorld::PhysicsWorld(Scene&) {}
 
 uint32_t PhysicsWorld::NextMark() const {
   if (++mark_ == 0) {
-    for (Proxy& proxy : proxies_) proxy.seen = 0;
+    for (const Proxy& proxy : proxies_) proxy.seen = 0;
     mark_ = 1;
   }
   return mark_;
 }
 
 template <class Visit>
-void PhysicsWorld::VisitNear(const Bounds& bounds, Visit&& visit) const {
+void PhysicsWorld::VisitNear(const Bounds& bounds, unsigned kinds, Visit&& visit) const {
   const uint32_t mark = NextMark();
   auto once = [&](int id) {
-    Proxy& proxy = proxies_[static_cast<size_t>(id)];
+    const Proxy& proxy = proxies_[static_cast<size_t>(id)];
     if (proxy.seen == mark) return;
     proxy.seen = mark;
     visit(id, proxy);
   };
-  if (grid_.CellCount(bounds) <= static_cast<int64_t>(proxies_.size())) {
-    grid_.VisitBounds(bounds, once);
-    return;
-  }
+  if (grid_.VisitBounds(bounds, kinds, static_cast<int64_t>(proxies_.size()), once)) return;
+  const unsigned solid = kinds & ColliderGrid::kSolids;
+  const unsigned trigger = kinds & ColliderGrid::kTriggers;
   for (size_t id = 0; id < proxies_.size(); ++id) {
-    if (proxies_[id].order != 0) once(static_cast<int>(id));
+    const Proxy& proxy = proxies_[id];
+    if (proxy.order != 0 && ((proxy.trigger && trigger != 0) || (!proxy.trigger && solid != 0))) {
+      once(static_cast<int>(id));
+    }
   }
+}
+
+unsigned PhysicsWorld::KindsFor(QueryTriggerInteraction triggers) {
+  return triggers == QueryTriggerInteraction::Ignore ? ColliderGrid::kSolids : ColliderGrid::kBoth;
 }
 
 void PhysicsWorld::SetCellSize(float size) {
@@ -96,7 +106,8 @@ void PhysicsWorld::SetCellSize(float size) {
   }
   grid_.Reset(size);
   for (size_t id = 0; id < proxies_.size(); ++id) {
-    if (proxies_[id].order != 0) grid_.Insert(static_cast<int>(id), proxies_[id].bounds);
+    if (proxies_[id].order != 0)
+      grid_.Insert(static_cast<int>(id), proxies_[id].bounds, proxies_[id].trigger);
   }
 }
 
@@ -116,8 +127,9 @@ void PhysicsWorld::Register(Collider& collider) {
   proxy.order = nextOrder_++;
   proxy.shape = collider.WorldShape();
   proxy.bounds = proxy.shape.WorldBounds();
+  proxy.trigger = collider.isTrigger;
   collider.proxy_ = id;
-  grid_.Insert(id, proxy.bounds);
+  grid_.Insert(id, proxy.bounds, proxy.trigger);
   SetBody(id, collider.AttachedBody());
 }
 
@@ -175,10 +187,9 @@ void PhysicsWorld::SetBody(int id, Rigidbody* body) {
   if (body == nullptr) {
     std::erase(bodyProxies_, id);
   } else if (old == nullptr) {
-    const auto at = std::lower_bound(bodyProxies_.begin(), bodyProxies_.end(), proxy.order,
-                                     [this](int p, uint64_t order) {
-                                       return proxies_[static_cast<size_t>(p)].order < order;
-                                     });
+    const auto at = std::lower_bound(
+        bodyProxies_.begin(), bodyProxies_.end(), proxy.order,
+        [this](int p, uint64_t order) { return proxies_[static_cast<size_t>(p)].order < order; });
     bodyProxies_.insert(at, id);
   }
 }
@@ -190,8 +201,9 @@ bool PhysicsWorld::IsRegistered(int proxy, uint64_t order) const {
 
 int PhysicsWorld::LayerOf(const Proxy& proxy) const { return proxy.collider->Owner().Layer(); }
 
-bool PhysicsWorld::Accepts(const Proxy& proxy, int layerMask, QueryTriggerInteraction triggers) const {
-  if (triggers == QueryTriggerInteraction::Ignore && proxy.collider->isTrigger) return false;
+bool PhysicsWorld::Accepts(const Proxy& proxy, int layerMask,
+                           QueryTriggerInteraction triggers) const {
+  if (triggers == QueryTriggerInteraction::Ignore && proxy.trigger) return false;
   return LayerMask(layerMask).Contains(LayerOf(proxy));
 }
 
@@ -199,7 +211,8 @@ void PhysicsWorld::ReadShape(int id) {
   Proxy& proxy = proxies_[static_cast<size_t>(id)];
   proxy.shape = proxy.collider->WorldShape();
   proxy.bounds = proxy.shape.WorldBounds();
-  grid_.Move(id, proxy.bounds);
+  proxy.trigger = proxy.collider->isTrigger;
+  grid_.Move(id, proxy.bounds, proxy.trigger);
 }
 
 // ---- The step -------------------------------------------------------------------------------
@@ -211,6 +224,7 @@ void PhysicsWorld::PhysicsStep(float step) {
     body->pendingPosition_.reset();
   }
   ReadBodyColliders();
+  obstaclesFor_ = -1;
   for (Rigidbody* body : bodies_) {
     if (!body->isKinematic) MoveBody(*body, step);
   }
@@ -239,45 +253,60 @@ void PhysicsWorld::MoveBody(Rigidbody& body, float step) {
 
   float thinnest = INFINITY;
   for (int id : body.colliders_) {
-    if (!ColliderAt(id).isTrigger) thinnest = std::fmin(thinnest, proxies_[static_cast<size_t>(id)].shape.Thinness());
+    const Proxy& proxy = proxies_[static_cast<size_t>(id)];
+    if (!proxy.trigger) thinnest = std::fmin(thinnest, proxy.shape.Thinness());
   }
   float substeps = 1.0f;
   const float travel = body.velocity.Magnitude() * step;
   if (thinnest > 0.0f && std::isfinite(thinnest) && travel > thinnest * 0.5f) {
     substeps = std::fmin(kMaxSubsteps, std::ceil(travel / (thinnest * 0.5f)));
   }
-  Transform& transform = body.GetTransform();
+  // The body's colliders were read at the start of this step; they move with it rigidly, so
+  // their shapes are those read, shifted by how far the body went since.
+  Vector3 moved;
   for (int i = 0; i < static_cast<int>(substeps); ++i) {
-    transform.SetPosition(transform.Position() + body.WithoutFrozenAxes(body.velocity * (step / substeps)));
-    PushOutOfFixedColliders(body);
+    moved += body.WithoutFrozenAxes(body.velocity * (step / substeps));
+    PushOutOfFixedColliders(body, moved);
   }
-  for (int id : body.colliders_) ReadShape(id);
+  if (moved == Vector3::Zero()) return;
+  Transform& transform = body.GetTransform();
+  transform.SetPosition(transform.Position() + moved);
+  for (int id : body.colliders_) {
+    Proxy& proxy = proxies_[static_cast<size_t>(id)];
+    proxy.shape = proxy.shape.Translated(moved);
+    proxy.bounds = proxy.shape.WorldBounds();
+    grid_.Move(id, proxy.bounds, proxy.trigger);
+  }
 }
 
-void PhysicsWorld::PushOutOfFixedColliders(Rigidbody& body) {
+void PhysicsWorld::PushOutOfFixedColliders(Rigidbody& body, Vector3& moved) {
   // Deepest contact first: a capsule walking over a floor of blocks rises out of the block it
   // stands on before the next block's edge could hold it back.
-  Transform& transform = body.GetTransform();
   for (int round = 0; round < kContactRounds; ++round) {
     bool pushed = false;
     for (int id : body.colliders_) {
-      const Collider& collider = ColliderAt(id);
-      if (collider.isTrigger) continue;
-      const Shape shape = collider.WorldShape();
-      GatherObstacles(id, shape.WorldBounds());
+      const Proxy& proxy = proxies_[static_cast<size_t>(id)];
+      if (proxy.trigger) continue;
+      const Shape shape = proxy.shape.Translated(moved);
+      const Bounds bounds = shape.WorldBounds();
+      if (obstaclesFor_ != id || !obstaclesBounds_.Contains(bounds))
+        GatherObstacles(id, bounds.Expanded(kObstacleMargin));
       std::optional<Contact> deepest;
       for (int other : obstacles_) {
-        const std::optional<Contact> contact = Penetration(shape, proxies_[static_cast<size_t>(other)].shape);
-        if (contact && contact->depth > kContactSlop && (!deepest || contact->depth > deepest->depth)) {
+        const std::optional<Contact> contact =
+            Penetration(shape, proxies_[static_cast<size_t>(other)].shape);
+        if (contact && contact->depth > kContactSlop &&
+            (!deepest || contact->depth > deepest->depth)) {
           deepest = contact;
         }
       }
       if (!deepest) continue;
       const Vector3 push = body.WithoutFrozenAxes(deepest->normal * deepest->depth);
       if (push == Vector3::Zero()) continue;
-      transform.SetPosition(transform.Position() + push);
+      moved += push;
       const float into = Vector3::Dot(body.velocity, deepest->normal);
-      if (into < 0.0f) body.velocity = body.WithoutFrozenAxes(body.velocity - deepest->normal * into);
+      if (into < 0.0f)
+        body.velocity = body.WithoutFrozenAxes(body.velocity - deepest->normal * into);
       pushed = true;
     }
     if (!pushed) return;
@@ -286,10 +315,12 @@ void PhysicsWorld::PushOutOfFixedColliders(Rigidbody& body) {
 
 void PhysicsWorld::GatherObstacles(int id, const Bounds& bounds) {
   obstacles_.clear();
+  obstaclesFor_ = id;
+  obstaclesBounds_ = bounds;
   const Proxy& self = proxies_[static_cast<size_t>(id)];
   const int layer = LayerOf(self);
-  VisitNear(bounds, [&](int other, const Proxy& p) {
-    if (other == id || p.collider->isTrigger || !p.bounds.Overlaps(bounds)) return;
+  VisitNear(bounds, ColliderGrid::kSolids, [&](int other, const Proxy& p) {
+    if (other == id || !p.bounds.Overlaps(bounds)) return;
     if (p.body != nullptr && (p.body == self.body || !p.body->isKinematic)) return;
     if (Physics::LayersCollide(layer, LayerOf(p))) obstacles_.push_back(other);
   });
@@ -304,9 +335,10 @@ void PhysicsWorld::FindTriggerPairs() {
   for (int id : bodyProxies_) {
     const Proxy& self = proxies_[static_cast<size_t>(id)];
     const int layer = LayerOf(self);
-    VisitNear(self.bounds, [&](int other, const Proxy& p) {
+    // A solid collider pairs only with triggers.
+    const unsigned kinds = self.trigger ? ColliderGrid::kBoth : ColliderGrid::kTriggers;
+    VisitNear(self.bounds, kinds, [&](int other, const Proxy& p) {
       if (other == id || p.body == self.body) return;
-      if (!self.collider->isTrigger && !p.collider->isTrigger) return;
       // Pairs of two bodies are found by the one registered first.
       if (p.body != nullptr && p.order < self.order) return;
       if (!self.bounds.Overlaps(p.bounds) || !Physics::LayersCollide(layer, LayerOf(p))) return;
@@ -333,10 +365,12 @@ void PhysicsWorld::SortByDistance(std::vector<RaycastHit>& hits) const {
   });
 }
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
-                                                int layerMask, QueryTriggerInteraction triggers) const {
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction,
+                                                float maxDistance, int layerMask,
+                                                QueryTriggerInteraction triggers) const {
   const Vector3 unit = direction.Normalized();
-  if (!Finite(origin) || !Finite(direction) || unit == Vector3::Zero() || std::isnan(maxDistance) || grid_.Empty()) {
+  if (!Finite(origin) || !Finite(direction) || unit == Vector3::Zero() || std::isnan(maxDistance) ||
+      grid_.Empty()) {
     return std::nullopt;
   }
   const float reach = std::fmax(maxDistance, 0.0f);
@@ -346,7 +380,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   uint64_t bestOrder = 0;
   const uint32_t mark = NextMark();
   auto visit = [&](int id) {
-    Proxy& proxy = proxies_[static_cast<size_t>(id)];
+    const Proxy& proxy = proxies_[static_cast<size_t>(id)];
     if (proxy.seen == mark) return;
     proxy.seen = mark;
     if (!Accepts(proxy, layerMask, triggers)) return;
@@ -361,19 +395,21 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   };
   // Nothing in a cell the ray has not reached yet can be nearer than a hit already found.
   auto keepGoing = [&](float enter) { return !best || best->distance >= enter; };
-  grid_.VisitRay(origin, unit, span->first, span->second, 0, visit, keepGoing);
+  grid_.VisitRay(origin, unit, span->first, span->second, 0, KindsFor(triggers), visit, keepGoing);
   return best;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
-                                                 int layerMask, QueryTriggerInteraction triggers) const {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction,
+                                                 float maxDistance, int layerMask,
+                                                 QueryTriggerInteraction triggers) const {
   std::vector<RaycastHit> hits;
   RaycastAll(hits, origin, direction, maxDistance, layerMask, triggers);
   return hits;
 }
 
 void PhysicsWorld::RaycastAll(std::vector<RaycastHit>& hits, Vector3 origin, Vector3 direction,
-                              float maxDistance, int layerMask, QueryTriggerInteraction triggers) const {
+                              float maxDistance, int layerMask,
+                              QueryTriggerInteraction triggers) const {
   hits.clear();
   if (direction.Normalized() == Vector3::Zero()) return;
   CollectSweep(hits, origin, 0.0f, direction, maxDistance, false, layerMask, triggers);
@@ -408,8 +444,9 @@ void PhysicsWorld::CollectSweep(std::vector<RaycastHit>& hits, Vector3 origin, f
   const auto span = ClipToBounds(origin, unit, reach, grid_.Extent().Expanded(r));
   if (!span) return;
   const Shape start = Shape::Sphere(origin, r);
+  const Bounds swept = SweepBounds(origin, unit, r, span->first, span->second);
   auto visit = [&](int, const Proxy& proxy) {
-    if (!Accepts(proxy, layerMask, triggers)) return;
+    if (!proxy.bounds.Overlaps(swept) || !Accepts(proxy, layerMask, triggers)) return;
     if (withStartOverlaps && Overlaps(proxy.shape, start)) {
       hits.push_back({proxy.collider, origin, -unit, 0.0f});
       return;
@@ -419,19 +456,19 @@ void PhysicsWorld::CollectSweep(std::vector<RaycastHit>& hits, Vector3 origin, f
     hits.push_back({proxy.collider, origin + unit * hit->distance - hit->normal * r, hit->normal,
                     hit->distance});
   };
-  const Bounds swept = SweepBounds(origin, unit, r, span->first, span->second);
   const int around = static_cast<int>(std::ceil(r / grid_.CellSize()));
   if (grid_.CellCount(swept) <= kMaxSweepCells || around > kMaxCellsAroundRay) {
-    VisitNear(swept, visit);
+    VisitNear(swept, KindsFor(triggers), visit);
   } else {
     const uint32_t mark = NextMark();
     auto once = [&](int id) {
-      Proxy& proxy = proxies_[static_cast<size_t>(id)];
+      const Proxy& proxy = proxies_[static_cast<size_t>(id)];
       if (proxy.seen == mark) return;
       proxy.seen = mark;
       visit(id, proxy);
     };
-    grid_.VisitRay(origin, unit, span->first, span->second, around, once, [](float) { return true; });
+    grid_.VisitRay(origin, unit, span->first, span->second, around, KindsFor(triggers), once,
+                   [](float) { return true; });
   }
   SortByDistance(hits);
 }
@@ -473,7 +510,7 @@ bool PhysicsWorld::CheckSphere(Vector3 center, float radius, int layerMask,
   const Shape probe = Shape::Sphere(center, std::fmax(radius, 0.0f));
   const Bounds bounds = probe.WorldBounds();
   bool touched = false;
-  VisitNear(bounds, [&](int, const Proxy& proxy) {
+  VisitNear(bounds, KindsFor(triggers), [&](int, const Proxy& proxy) {
     if (!touched && Accepts(proxy, layerMask, triggers) && proxy.bounds.Overlaps(bounds)) {
       touched = Overlaps(proxy.shape, probe);
     }
@@ -485,7 +522,7 @@ void PhysicsWorld::CollectOverlaps(std::vector<Collider*>& found, const Shape& p
                                    QueryTriggerInteraction triggers) const {
   if (grid_.Empty()) return;
   const Bounds bounds = probe.WorldBounds();
-  VisitNear(bounds, [&](int, const Proxy& proxy) {
+  VisitNear(bounds, KindsFor(triggers), [&](int, const Proxy& proxy) {
     if (!Accepts(proxy, layerMask, triggers) || !proxy.bounds.Overlaps(bounds)) return;
     if (Overlaps(proxy.shape, probe)) found.push_back(proxy.collider);
   });

@@ -79,41 +79,41 @@ class PhysicsWorld final : public SceneSystem {
   void FrameEnd() override;
 
   /// The nearest hit along the ray. A collider that holds the origin is not hit.
-  std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction,
-                                    float maxDistance = kUnlimitedDistance,
-                                    int layerMask = LayerMask::kDefaultRaycastLayers,
-                                    QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+  std::optional<RaycastHit> Raycast(
+      Vector3 origin, Vector3 direction, float maxDistance = kUnlimitedDistance,
+      int layerMask = LayerMask::kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
   /// Every hit along the ray, nearest first.
-  std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction,
-                                     float maxDistance = kUnlimitedDistance,
-                                     int layerMask = LayerMask::kDefaultRaycastLayers,
-                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+  std::vector<RaycastHit> RaycastAll(
+      Vector3 origin, Vector3 direction, float maxDistance = kUnlimitedDistance,
+      int layerMask = LayerMask::kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
   void RaycastAll(std::vector<RaycastHit>& hits, Vector3 origin, Vector3 direction,
                   float maxDistance = kUnlimitedDistance,
                   int layerMask = LayerMask::kDefaultRaycastLayers,
                   QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
   /// Every collider touched by a sphere swept from `origin` along `direction`, nearest first;
   /// colliders the sphere overlaps at the start come first, at distance 0.
-  std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction,
-                                        float maxDistance = kUnlimitedDistance,
-                                        int layerMask = LayerMask::kDefaultRaycastLayers,
-                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
-  void SphereCastAll(std::vector<RaycastHit>& hits, Vector3 origin, float radius,
-                     Vector3 direction, float maxDistance = kUnlimitedDistance,
+  std::vector<RaycastHit> SphereCastAll(
+      Vector3 origin, float radius, Vector3 direction, float maxDistance = kUnlimitedDistance,
+      int layerMask = LayerMask::kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+  void SphereCastAll(std::vector<RaycastHit>& hits, Vector3 origin, float radius, Vector3 direction,
+                     float maxDistance = kUnlimitedDistance,
                      int layerMask = LayerMask::kDefaultRaycastLayers,
                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
   /// Colliders touching the sphere.
-  std::vector<Collider*> OverlapSphere(Vector3 center, float radius,
-                                       int layerMask = LayerMask::kAllLayers,
-                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+  std::vector<Collider*> OverlapSphere(
+      Vector3 center, float radius, int layerMask = LayerMask::kAllLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
   void OverlapSphere(std::vector<Collider*>& found, Vector3 center, float radius,
                      int layerMask = LayerMask::kAllLayers,
                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
   /// Colliders touching the box of `halfExtents` turned by `rotation`.
-  std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents,
-                                    Quaternion rotation = Quaternion::Identity(),
-                                    int layerMask = LayerMask::kAllLayers,
-                                    QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+  std::vector<Collider*> OverlapBox(
+      Vector3 center, Vector3 halfExtents, Quaternion rotation = Quaternion::Identity(),
+      int layerMask = LayerMask::kAllLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
   void OverlapBox(std::vector<Collider*>& found, Vector3 center, Vector3 halfExtents,
                   Quaternion rotation = Quaternion::Identity(),
                   int layerMask = LayerMask::kAllLayers,
@@ -141,8 +141,10 @@ class PhysicsWorld final : public SceneSystem {
     uint64_t order = 0;
     Shape shape;
     Bounds bounds;
+    /// isTrigger, read with the shape.
+    bool trigger = false;
     /// Query mark, so a collider listed in several cells is looked at once.
-    uint32_t seen = 0;
+    mutable uint32_t seen = 0;
   };
 
   void Register(Collider& collider);
@@ -163,17 +165,21 @@ class PhysicsWorld final : public SceneSystem {
   void ReadShape(int proxy);
   void ReadBodyColliders();
   void MoveBody(Rigidbody& body, float step);
-  void PushOutOfFixedColliders(Rigidbody& body);
-  /// Fixed solid colliders that `proxy` (a dynamic body's) may touch, by registration order.
+  /// Adds to `moved` (how far the body went in this step) what gets it out of fixed colliders.
+  void PushOutOfFixedColliders(Rigidbody& body, Vector3& moved);
+  /// Fixed solid colliders within `bounds` that `proxy` (a dynamic body's) may touch, by
+  /// registration order, into obstacles_.
   void GatherObstacles(int proxy, const Bounds& bounds);
   void FindTriggerPairs();
 
   uint32_t NextMark() const;
-  /// Calls visit(id, proxy) once for each collider whose cells `bounds` touches.
+  /// Calls visit(id, proxy) once for each collider of the grid lists `kinds` whose cells
+  /// `bounds` touches.
   template <class Visit>
-  void VisitNear(const Bounds& bounds, Visit&& visit) const;
-  void CollectSweep(std::vector<RaycastHit>& hits, Vector3 origin, float radius,
-                    Vector3 direction, float maxDistance, bool withStartOverlaps, int layerMask,
+  void VisitNear(const Bounds& bounds, unsigned kinds, Visit&& visit) const;
+  static unsigned KindsFor(QueryTriggerInteraction triggers);
+  void CollectSweep(std::vector<RaycastHit>& hits, Vector3 origin, float radius, Vector3 direction,
+                    float maxDistance, bool withStartOverlaps, int layerMask,
                     QueryTriggerInteraction triggers) const;
   void CollectOverlaps(std::vector<Collider*>& found, const Shape& probe, int layerMask,
                        QueryTriggerInteraction triggers) const;
@@ -181,7 +187,7 @@ class PhysicsWorld final : public SceneSystem {
   uint64_t OrderOf(const Collider& collider) const;
 
   Vector3 gravity_ = kDefaultGravity;
-  mutable std::vector<Proxy> proxies_;
+  std::vector<Proxy> proxies_;
   std::vector<int> freeProxies_;
   /// Proxies of colliders with a body, by registration order.
   std::vector<int> bodyProxies_;
@@ -191,6 +197,9 @@ class PhysicsWorld final : public SceneSystem {
   uint64_t nextOrder_ = 1;
   mutable uint32_t mark_ = 0;
   std::vector<int> obstacles_;
+  /// Whose obstacles_ are gathered, and within which bounds (-1: none valid).
+  int obstaclesFor_ = -1;
+  Bounds obstaclesBounds_;
   std::vector<int> rebodied_;
 };
 

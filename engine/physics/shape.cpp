@@ -12,8 +12,12 @@ constexpr float kTiny = 1e-12f;
 
 float Component(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 
-Vector3 Min(Vector3 a, Vector3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-Vector3 Max(Vector3 a, Vector3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+Vector3 Min(Vector3 a, Vector3 b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+Vector3 Max(Vector3 a, Vector3 b) {
+  return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
 
 Vector3 ClampToExtents(Vector3 local, Vector3 e) {
   return {Clamp(local.x, -e.x, e.x), Clamp(local.y, -e.y, e.y), Clamp(local.z, -e.z, e.z)};
@@ -71,6 +75,11 @@ bool Bounds::Overlaps(const Bounds& o) const {
          min.z <= o.max.z && max.z >= o.min.z;
 }
 
+bool Bounds::Contains(const Bounds& in) const {
+  return min.x <= in.min.x && min.y <= in.min.y && min.z <= in.min.z && max.x >= in.max.x &&
+         max.y >= in.max.y && max.z >= in.max.z;
+}
+
 Bounds Bounds::Expanded(float margin) const {
   const Vector3 m{margin, margin, margin};
   return {min - m, max + m};
@@ -78,20 +87,16 @@ Bounds Bounds::Expanded(float margin) const {
 
 Bounds Bounds::Union(const Bounds& o) const { return {Min(min, o.min), Max(max, o.max)}; }
 
-Vector3 OrientedBox::Axis(int i) const {
-  if (i == 0) return rotation * Vector3::Right();
-  if (i == 1) return rotation * Vector3::Up();
-  return rotation * Vector3::Forward();
-}
-
-Vector3 OrientedBox::ToLocal(Vector3 world) const {
-  return Quaternion::Inverse(rotation) * (world - center);
-}
-
 Shape Shape::Box(Vector3 center, Vector3 halfExtents, Quaternion rotation) {
   Shape shape;
   shape.kind = Kind::Box;
-  shape.box = {center, halfExtents, rotation};
+  shape.box.center = center;
+  shape.box.halfExtents = halfExtents;
+  if (rotation != Quaternion::Identity()) {
+    shape.box.axes[0] = rotation * Vector3::Right();
+    shape.box.axes[1] = rotation * Vector3::Up();
+    shape.box.axes[2] = rotation * Vector3::Forward();
+  }
   return shape;
 }
 
@@ -183,6 +188,7 @@ Vector3 ClosestOnBox(const OrientedBox& box, Vector3 point) {
 }
 
 ClosestPair ClosestSegmentBox(Vector3 a, Vector3 b, const OrientedBox& box) {
+  if (a == b) return {a, ClosestOnBox(box, a)};
   const Vector3 p = box.ToLocal(a);
   const Vector3 d = box.ToLocal(b) - p;
   const Vector3 e = box.halfExtents;

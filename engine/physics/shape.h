@@ -15,6 +15,7 @@ struct Bounds {
   static Bounds Around(Vector3 center, Vector3 halfExtents);
   Vector3 Center() const { return (min + max) * 0.5f; }
   bool Overlaps(const Bounds& other) const;
+  bool Contains(const Bounds& inner) const;
   Bounds Expanded(float margin) const;
   Bounds Union(const Bounds& other) const;
   bool operator==(const Bounds&) const = default;
@@ -23,12 +24,18 @@ struct Bounds {
 struct OrientedBox {
   Vector3 center;
   Vector3 halfExtents;
-  Quaternion rotation;
+  /// Unit axes of the box in world space (its local x, y and z), kept rather than its rotation:
+  /// going into and out of the box's frame is then three dot products.
+  Vector3 axes[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};
 
-  /// Unit axes of the box in world space (its local x, y and z).
-  Vector3 Axis(int i) const;
-  Vector3 ToLocal(Vector3 world) const;
-  Vector3 ToWorldDirection(Vector3 local) const { return rotation * local; }
+  Vector3 Axis(int i) const { return axes[i]; }
+  Vector3 ToLocal(Vector3 world) const { return ToLocalDirection(world - center); }
+  Vector3 ToLocalDirection(Vector3 d) const {
+    return {Vector3::Dot(d, axes[0]), Vector3::Dot(d, axes[1]), Vector3::Dot(d, axes[2])};
+  }
+  Vector3 ToWorldDirection(Vector3 local) const {
+    return axes[0] * local.x + axes[1] * local.y + axes[2] * local.z;
+  }
 };
 
 struct RoundSegment {

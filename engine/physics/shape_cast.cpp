@@ -62,7 +62,8 @@ std::optional<float> RayCylinderSide(Vector3 origin, Vector3 direction, Vector3 
 std::optional<CastHit> RayRound(Vector3 origin, Vector3 direction, float maxDistance, Vector3 a,
                                 Vector3 b, float radius) {
   if (radius <= 0.0f) return std::nullopt;
-  if ((origin - ClosestOnSegment(a, b, origin)).SqrMagnitude() <= radius * radius) return std::nullopt;
+  if ((origin - ClosestOnSegment(a, b, origin)).SqrMagnitude() <= radius * radius)
+    return std::nullopt;
   std::optional<float> best = RayCylinderSide(origin, direction, a, b, radius);
   for (Vector3 cap : {a, b}) {
     const std::optional<float> t = RaySphere(origin, direction, cap, radius);
@@ -106,7 +107,7 @@ void KeepNearer(std::optional<CastHit>& best, const std::optional<CastHit>& cand
 std::optional<CastHit> SweepBox(const OrientedBox& box, Vector3 origin, Vector3 direction,
                                 float radius, float maxDistance) {
   const Vector3 p = box.ToLocal(origin);
-  const Vector3 d = Quaternion::Inverse(box.rotation) * direction;
+  const Vector3 d = box.ToLocalDirection(direction);
   const Vector3 e = box.halfExtents;
   std::optional<CastHit> best;
   for (int i = 0; i < (radius > 0.0f ? 3 : 1); ++i) {

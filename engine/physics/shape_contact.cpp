@@ -60,8 +60,10 @@ std::optional<Contact> BoxBox(const OrientedBox& moving, const OrientedBox& fixe
     axis = axis / std::sqrt(length2);
     float reach = 0.0f;
     for (int i = 0; i < 3; ++i) {
-      reach += Component(moving.halfExtents, i) * std::fabs(Vector3::Dot(a[static_cast<size_t>(i)], axis));
-      reach += Component(fixed.halfExtents, i) * std::fabs(Vector3::Dot(b[static_cast<size_t>(i)], axis));
+      reach += Component(moving.halfExtents, i) *
+               std::fabs(Vector3::Dot(a[static_cast<size_t>(i)], axis));
+      reach += Component(fixed.halfExtents, i) *
+               std::fabs(Vector3::Dot(b[static_cast<size_t>(i)], axis));
     }
     const float along = Vector3::Dot(offset, axis);
     const float depth = reach - std::fabs(along);

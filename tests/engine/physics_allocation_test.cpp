@@ -54,11 +54,13 @@ class AllocationTest : public TestSupport::PhysicsScene {
 
   void BuildMine() {
     for (int x = -10; x <= 10; ++x) {
-      for (int z = -10; z <= 10; ++z) AddBox("Block", {static_cast<float>(x), 0.5f, static_cast<float>(z)});
+      for (int z = -10; z <= 10; ++z)
+        AddBox("Block", {static_cast<float>(x), 0.5f, static_cast<float>(z)});
     }
     pooled = &AddBox("Pooled", {0, 3.4f, 1}).Owner();
     for (int i = 0; i < 50; ++i) {
-      AddBody(AddSphere("Ore", {static_cast<float>(i % 10) - 5, 1.2f, static_cast<float>(i / 10) - 2}, 0.15f));
+      AddBody(AddSphere(
+          "Ore", {static_cast<float>(i % 10) - 5, 1.2f, static_cast<float>(i / 10) - 2}, 0.15f));
     }
     auto& capsule = AddCapsule("Miner", {-8, 2, 0}, 0.5f, 2);
     AddBody(capsule, /*kinematic=*/true);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "engine/physics/layer_mask.h"
 #include "tests/engine/physics_test_scene.h"
 
@@ -66,7 +68,8 @@ TEST_F(BodyTest, PiecesFallAndComeToRestOnTheGroundAndOnAStackOfBlocks) {
   const char* kinds[] = {"sphere", "box", "capsule"};
   for (int i = 0; i < 3; ++i) {
     for (int onStack = 0; onStack < 2; ++onStack) {
-      const Vector3 spot{-12.0f + 8.0f * static_cast<float>(i), 0, -6.0f + 12.0f * static_cast<float>(onStack)};
+      const Vector3 spot{-12.0f + 8.0f * static_cast<float>(i), 0,
+                         -6.0f + 12.0f * static_cast<float>(onStack)};
       const float surface = onStack != 0 ? 3.0f : 0.0f;
       if (onStack != 0) {
         for (float y : {0.5f, 1.5f, 2.5f}) AddBox("Block", spot + Vector3{0, y, 0});
@@ -86,7 +89,8 @@ TEST_F(BodyTest, PiecesFallAndComeToRestOnTheGroundAndOnAStackOfBlocks) {
         below = 0.5f;
       }
       AddBody(*collider);
-      pieces.push_back({kind + (onStack != 0 ? " on the stack" : " on the ground"), collider, below, surface, drop});
+      pieces.push_back({kind + (onStack != 0 ? " on the stack" : " on the ground"), collider, below,
+                        surface, drop});
     }
   }
   std::vector<float> lowest(pieces.size(), 1e9f);
@@ -106,6 +110,46 @@ TEST_F(BodyTest, PiecesFallAndComeToRestOnTheGroundAndOnAStackOfBlocks) {
     EXPECT_NEAR(at.z, p.drop.z, 1e-5f);
     EXPECT_LT(p.collider->AttachedBody()->velocity.Magnitude(), 1e-3f);
   }
+}
+
+/// A heap of pieces dropped on blocks from random places; answers every piece's place after
+/// two seconds, to the bit.
+std::vector<Vector3> DropHeap(uint64_t seed) {
+  Engine::Random::InitState(seed);
+  Engine::Scene scene{"Heap"};
+  Engine::PhysicsWorld& world = scene.System<Engine::PhysicsWorld>();
+  for (int x = 0; x < 6; ++x) {
+    for (int z = 0; z < 6; ++z) {
+      Engine::SceneObject& block = scene.CreateObject("Block");
+      block.GetTransform().SetPosition({static_cast<float>(x), 0.5f, static_cast<float>(z)});
+      block.AddComponent<Engine::BoxCollider>();
+    }
+  }
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 60; ++i) {
+    Engine::SceneObject& piece = scene.CreateObject("Piece");
+    piece.GetTransform().SetPosition({Engine::Random::Range(0.0f, 5.0f),
+                                      Engine::Random::Range(2.0f, 6.0f),
+                                      Engine::Random::Range(0.0f, 5.0f)});
+    piece.AddComponent<Engine::SphereCollider>().radius = 0.2f;
+    Rigidbody& body = piece.AddComponent<Rigidbody>();
+    body.velocity = Engine::Random::InsideUnitSphere() * 3.0f;
+    body.drag = 0.5f;
+    bodies.push_back(&body);
+  }
+  for (int step = 0; step < 100; ++step) world.PhysicsStep(0.02f);
+  std::vector<Vector3> places;
+  for (const Rigidbody* body : bodies) places.push_back(body->GetTransform().Position());
+  return places;
+}
+
+TEST(BodyDeterminismTest, TheSameSeedGivesTheSamePlacesToTheBit) {
+  const std::vector<Vector3> first = DropHeap(5);
+  // Other memory between the runs, so nothing may depend on where objects live.
+  std::vector<std::vector<char>> clutter(100, std::vector<char>(1000));
+  const std::vector<Vector3> second = DropHeap(5);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, DropHeap(6)) << "the heap does depend on the seed";
 }
 
 TEST_F(BodyTest, TheMinerDrivenIntoAWallStopsAtItAndSlidesAlong) {
@@ -255,7 +299,9 @@ TEST_F(BodyTest, AnIgnoredLayerPairLetsAPieceFallThrough) {
 }
 
 TEST_F(BodyTest, TriggersAndOtherDynamicBodiesHoldNothingBack) {
-  AddBox("Zone", {0, 0, 0}, {4, 1, 4}).isTrigger = true;
+  auto& zone = AddBox("Zone", {0, 0, 0}, {4, 1, 4});
+  zone.isTrigger = true;
+  zone.SyncTransform();
   auto& falling = AddSphere("Falling", {0, 2, 0}, 0.25f);
   AddBody(falling);
   auto& a = AddSphere("A", {5, 0, 0}, 0.5f);
@@ -293,7 +339,8 @@ TEST_F(BodyTest, ABodyAddedAfterItsColliderTakesItOverAndLeavesItWhenDisabled) {
   EXPECT_EQ(piece.AttachedBody(), nullptr);
   Step(10);
   EXPECT_EQ(PositionOf(piece).y, fallen);
-  EXPECT_TRUE(world.CheckSphere({0, fallen, 0}, 0.1f)) << "a collider without body stays where it was last read";
+  EXPECT_TRUE(world.CheckSphere({0, fallen, 0}, 0.1f))
+      << "a collider without body stays where it was last read";
   EXPECT_EQ(world.BodyCount(), 0u);
 }
 

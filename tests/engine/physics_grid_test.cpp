@@ -21,7 +21,8 @@ using Engine::Shape;
 using Engine::Vector3;
 
 Vector3 RandomPoint(float extent) {
-  return {Random::Range(-extent, extent), Random::Range(-extent, extent), Random::Range(-extent, extent)};
+  return {Random::Range(-extent, extent), Random::Range(-extent, extent),
+          Random::Range(-extent, extent)};
 }
 
 class GridTest : public TestSupport::PhysicsScene {
@@ -35,19 +36,24 @@ class GridTest : public TestSupport::PhysicsScene {
       const std::string name = "C" + std::to_string(i);
       const Vector3 at = RandomPoint(kWorld);
       // Mostly block-sized things, now and then a big one that covers many cells.
-      const float scale = Random::Value() < 0.05f ? Random::Range(10.0f, 40.0f) : Random::Range(0.2f, 2.5f);
+      const float scale =
+          Random::Value() < 0.05f ? Random::Range(10.0f, 40.0f) : Random::Range(0.2f, 2.5f);
       Collider* made = nullptr;
       switch (Random::Range(0, 3)) {
         case 0: {
-          auto& box = AddBox(name, at, Vector3{Random::Range(0.3f, 1.0f), Random::Range(0.3f, 1.0f),
-                                               Random::Range(0.3f, 1.0f)} * scale);
-          box.GetTransform().SetRotation(Quaternion::Euler(Random::Range(0.0f, 360.0f),
-                                                           Random::Range(0.0f, 360.0f), 0));
+          auto& box = AddBox(name, at,
+                             Vector3{Random::Range(0.3f, 1.0f), Random::Range(0.3f, 1.0f),
+                                     Random::Range(0.3f, 1.0f)} *
+                                 scale);
+          box.GetTransform().SetRotation(
+              Quaternion::Euler(Random::Range(0.0f, 360.0f), Random::Range(0.0f, 360.0f), 0));
           made = &box;
           break;
         }
         case 1: made = &AddSphere(name, at, 0.5f * scale); break;
-        default: made = &AddCapsule(name, at, 0.3f * scale, Random::Range(0.6f, 3.0f) * scale); break;
+        default:
+          made = &AddCapsule(name, at, 0.3f * scale, Random::Range(0.6f, 3.0f) * scale);
+          break;
       }
       made->isTrigger = Random::Value() < 0.2f;
       made->Owner().SetLayer(Random::Range(0, 4));
@@ -57,8 +63,9 @@ class GridTest : public TestSupport::PhysicsScene {
   }
 
   /// Every collider the sweep touches, by distance then creation order (= registration order).
-  std::vector<std::pair<Collider*, float>> BruteSweep(Vector3 origin, float radius, Vector3 direction,
-                                                      float maxDistance, int mask, bool startOverlaps) {
+  std::vector<std::pair<Collider*, float>> BruteSweep(Vector3 origin, float radius,
+                                                      Vector3 direction, float maxDistance,
+                                                      int mask, bool startOverlaps) {
     std::vector<std::pair<Collider*, float>> found;
     const Vector3 unit = direction.Normalized();
     for (Collider* c : colliders) {
@@ -78,7 +85,8 @@ class GridTest : public TestSupport::PhysicsScene {
   std::vector<Collider*> BruteOverlap(const Shape& probe, int mask) {
     std::vector<Collider*> found;
     for (Collider* c : colliders) {
-      if (Engine::LayerMask(mask).Contains(c->Owner().Layer()) && Engine::Overlaps(c->WorldShape(), probe)) {
+      if (Engine::LayerMask(mask).Contains(c->Owner().Layer()) &&
+          Engine::Overlaps(c->WorldShape(), probe)) {
         found.push_back(c);
       }
     }
@@ -98,9 +106,12 @@ class GridTest : public TestSupport::PhysicsScene {
       SCOPED_TRACE("query " + std::to_string(q));
       const Vector3 origin = RandomPoint(kWorld * 1.2f);
       const Vector3 direction = Engine::Random::OnUnitSphere();
-      const float length = Random::Value() < 0.2f ? Engine::kUnlimitedDistance : Random::Range(0.0f, 80.0f);
-      const float radius = Random::Value() < 0.3f ? Random::Range(3.0f, 9.0f) : Random::Range(0.05f, 2.0f);
-      const int mask = Random::Value() < 0.5f ? Engine::LayerMask::kAllLayers : Random::Range(1, 16);
+      const float length =
+          Random::Value() < 0.2f ? Engine::kUnlimitedDistance : Random::Range(0.0f, 80.0f);
+      const float radius =
+          Random::Value() < 0.3f ? Random::Range(3.0f, 9.0f) : Random::Range(0.05f, 2.0f);
+      const int mask =
+          Random::Value() < 0.5f ? Engine::LayerMask::kAllLayers : Random::Range(1, 16);
 
       world.RaycastAll(hits, origin, direction, length, mask);
       const auto rays = BruteSweep(origin, 0.0f, direction, length, mask, false);
@@ -117,11 +128,14 @@ class GridTest : public TestSupport::PhysicsScene {
       world.OverlapSphere(found, origin, radius, mask);
       ASSERT_EQ(found, BruteOverlap(Shape::Sphere(origin, radius), mask));
 
-      const Vector3 half{Random::Range(0.1f, 6.0f), Random::Range(0.1f, 6.0f), Random::Range(0.1f, 6.0f)};
-      const Quaternion turn = Quaternion::Euler(Random::Range(0.0f, 360.0f), Random::Range(0.0f, 360.0f), 0);
+      const Vector3 half{Random::Range(0.1f, 6.0f), Random::Range(0.1f, 6.0f),
+                         Random::Range(0.1f, 6.0f)};
+      const Quaternion turn =
+          Quaternion::Euler(Random::Range(0.0f, 360.0f), Random::Range(0.0f, 360.0f), 0);
       world.OverlapBox(found, origin, half, turn, mask);
       ASSERT_EQ(found, BruteOverlap(Shape::Box(origin, half, turn), mask));
-      EXPECT_EQ(world.CheckSphere(origin, radius, mask), !BruteOverlap(Shape::Sphere(origin, radius), mask).empty());
+      EXPECT_EQ(world.CheckSphere(origin, radius, mask),
+                !BruteOverlap(Shape::Sphere(origin, radius), mask).empty());
     }
   }
 };

@@ -18,7 +18,8 @@ TEST(LayerMaskTest, EngineLayersCarryTheirNamesBothWays) {
   const struct {
     int layer;
     const char* name;
-  } cases[] = {{0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"}};
+  } cases[] = {
+      {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"}};
   for (const auto& c : cases) {
     EXPECT_EQ(LayerMask::NameToLayer(c.name), c.layer) << c.name;
     EXPECT_EQ(LayerMask::LayerToName(c.layer), c.name) << c.layer;

@@ -16,8 +16,8 @@ namespace {
 using Engine::Collider;
 using Engine::LayerMask;
 using Engine::Physics;
-using Engine::QueryTriggerInteraction;
 using Engine::Quaternion;
+using Engine::QueryTriggerInteraction;
 using Engine::RaycastHit;
 using Engine::Vector3;
 using testing::ElementsAre;
@@ -96,27 +96,51 @@ const Vector3 kRight{1, 0, 0};
 const Vector3 kDown{0, -1, 0};
 const Vector3 kLeft{-1, 0, 0};
 
+// clang-format off
+// Columns: name, shape, position, scale, rotation, size (box) or (radius, height), centre,
+//          origin, direction, sphere radius (0: ray), max distance, distance (-1: none), normal, point.
 const CastCase kRayCases[] = {
-    {"box face", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {}, {-5, 0, 0}, kRight, 0, 100, 4, kLeft, {-1, 0, 0}},
-    {"box from above", Kind::Box, {3, 1, 0}, kOne, kNone, {1, 1, 1}, {}, {3.2f, 10, 0.1f}, kDown, 0, 100, 8.5f, {0, 1, 0}, {3.2f, 1.5f, 0.1f}},
-    {"box scaled per axis", Kind::Box, {0, 0, 0}, {2, 1, 1}, kNone, {1, 1, 1}, {}, {-5, 0, 0}, kRight, 0, 100, 4, kLeft, {-1, 0, 0}},
-    {"box centre offset", Kind::Box, {0, 0, 0}, kOne, kNone, {1, 1, 1}, {0, 2, 0}, {0, 10, 0}, kDown, 0, 100, 7.5f, {0, 1, 0}, {0, 2.5f, 0}},
-    {"box turned 45 degrees", Kind::Box, {0, 0, 0}, kOne, Quaternion::Euler(0, 45, 0), {2, 2, 2}, {}, {-5, 0, -5}, Vector3{1, 0, 1}.Normalized(), 0, 100, 7.0710678f - 1.0f, {-0.7071068f, 0, -0.7071068f}, {-0.7071068f, 0, -0.7071068f}},
-    {"sphere top", Kind::Sphere, {0, 0, 0}, {1, 3, 1}, kNone, {1, 0, 0}, {}, {0, 10, 0}, kDown, 0, 100, 7, {0, 1, 0}, {0, 3, 0}},
-    {"sphere off centre", Kind::Sphere, {0, 0, 0}, kOne, kNone, {1, 0, 0}, {}, {-5, 0.5f, 0}, kRight, 0, 100, 5 - 0.8660254f, {-0.8660254f, 0.5f, 0}, {-0.8660254f, 0.5f, 0}},
-    {"capsule top cap", Kind::Capsule, {0, 0, 0}, kOne, kNone, {0.5f, 2, 0}, {}, {0, 5, 0}, kDown, 0, 100, 4, {0, 1, 0}, {0, 1, 0}},
-    {"capsule side", Kind::Capsule, {0, 0, 0}, kOne, kNone, {0.5f, 2, 0}, {}, {-5, 0.3f, 0}, kRight, 0, 100, 4.5f, kLeft, {-0.5f, 0.3f, 0}},
-    {"capsule stays upright when turned", Kind::Capsule, {0, 0, 0}, kOne, Quaternion::Euler(90, 0, 0), {0.5f, 2, 0}, {}, {0, 5, 0}, kDown, 0, 100, 4, {0, 1, 0}, {0, 1, 0}},
-    {"capsule centre offset", Kind::Capsule, {0, 0, 0}, kOne, kNone, {0.5f, 2, 0}, {0, 1, 0}, {0, 5, 0}, kDown, 0, 100, 3, {0, 1, 0}, {0, 2, 0}},
-    {"capsule scaled", Kind::Capsule, {0, 0, 0}, {2, 2, 1}, kNone, {0.5f, 2, 0}, {}, {-5, 0, 0}, kRight, 0, 100, 4, kLeft, {-1, 0, 0}},
-    {"miss beside", Kind::Box, {0, 0, 0}, kOne, kNone, {1, 1, 1}, {}, {-5, 0.6f, 0}, kRight, 0, 100, -1, {}, {}},
-    {"behind the origin", Kind::Box, {0, 0, 0}, kOne, kNone, {1, 1, 1}, {}, {5, 0, 0}, kRight, 0, 100, -1, {}, {}},
-    {"too short", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {}, {-5, 0, 0}, kRight, 0, 3.9f, -1, {}, {}},
-    {"exactly long enough", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {}, {-5, 0, 0}, kRight, 0, 4, 4, kLeft, {-1, 0, 0}},
-    {"origin inside a box", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {}, {0.5f, 0, 0}, kRight, 0, 100, -1, {}, {}},
-    {"origin inside a capsule", Kind::Capsule, {0, 0, 0}, kOne, kNone, {0.5f, 2, 0}, {}, {0, 0.8f, 0}, kDown, 0, 100, -1, {}, {}},
-    {"direction not unit", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {}, {-5, 0, 0}, {7, 0, 0}, 0, 100, 4, kLeft, {-1, 0, 0}},
+    {"box face", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {},
+     {-5, 0, 0}, kRight, 0, 100, 4, kLeft, {-1, 0, 0}},
+    {"box from above", Kind::Box, {3, 1, 0}, kOne, kNone, {1, 1, 1}, {},
+     {3.2f, 10, 0.1f}, kDown, 0, 100, 8.5f, {0, 1, 0}, {3.2f, 1.5f, 0.1f}},
+    {"box scaled per axis", Kind::Box, {0, 0, 0}, {2, 1, 1}, kNone, {1, 1, 1}, {},
+     {-5, 0, 0}, kRight, 0, 100, 4, kLeft, {-1, 0, 0}},
+    {"box centre offset", Kind::Box, {0, 0, 0}, kOne, kNone, {1, 1, 1}, {0, 2, 0},
+     {0, 10, 0}, kDown, 0, 100, 7.5f, {0, 1, 0}, {0, 2.5f, 0}},
+    {"box turned 45 degrees", Kind::Box, {0, 0, 0}, kOne, Quaternion::Euler(0, 45, 0), {2, 2, 2}, {},
+     {-5, 0, -5}, Vector3{1, 0, 1}.Normalized(), 0, 100, 7.0710678f - 1.0f,
+     {-0.7071068f, 0, -0.7071068f}, {-0.7071068f, 0, -0.7071068f}},
+    {"sphere top", Kind::Sphere, {0, 0, 0}, {1, 3, 1}, kNone, {1, 0, 0}, {},
+     {0, 10, 0}, kDown, 0, 100, 7, {0, 1, 0}, {0, 3, 0}},
+    {"sphere off centre", Kind::Sphere, {0, 0, 0}, kOne, kNone, {1, 0, 0}, {},
+     {-5, 0.5f, 0}, kRight, 0, 100, 5 - 0.8660254f, {-0.8660254f, 0.5f, 0}, {-0.8660254f, 0.5f, 0}},
+    {"capsule top cap", Kind::Capsule, {0, 0, 0}, kOne, kNone, {0.5f, 2, 0}, {},
+     {0, 5, 0}, kDown, 0, 100, 4, {0, 1, 0}, {0, 1, 0}},
+    {"capsule side", Kind::Capsule, {0, 0, 0}, kOne, kNone, {0.5f, 2, 0}, {},
+     {-5, 0.3f, 0}, kRight, 0, 100, 4.5f, kLeft, {-0.5f, 0.3f, 0}},
+    {"capsule stays upright when turned", Kind::Capsule, {0, 0, 0}, kOne, Quaternion::Euler(90, 0, 0),
+     {0.5f, 2, 0}, {}, {0, 5, 0}, kDown, 0, 100, 4, {0, 1, 0}, {0, 1, 0}},
+    {"capsule centre offset", Kind::Capsule, {0, 0, 0}, kOne, kNone, {0.5f, 2, 0}, {0, 1, 0},
+     {0, 5, 0}, kDown, 0, 100, 3, {0, 1, 0}, {0, 2, 0}},
+    {"capsule scaled", Kind::Capsule, {0, 0, 0}, {2, 2, 1}, kNone, {0.5f, 2, 0}, {},
+     {-5, 0, 0}, kRight, 0, 100, 4, kLeft, {-1, 0, 0}},
+    {"miss beside", Kind::Box, {0, 0, 0}, kOne, kNone, {1, 1, 1}, {},
+     {-5, 0.6f, 0}, kRight, 0, 100, -1, {}, {}},
+    {"behind the origin", Kind::Box, {0, 0, 0}, kOne, kNone, {1, 1, 1}, {},
+     {5, 0, 0}, kRight, 0, 100, -1, {}, {}},
+    {"too short", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {},
+     {-5, 0, 0}, kRight, 0, 3.9f, -1, {}, {}},
+    {"exactly long enough", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {},
+     {-5, 0, 0}, kRight, 0, 4, 4, kLeft, {-1, 0, 0}},
+    {"origin inside a box", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {},
+     {0.5f, 0, 0}, kRight, 0, 100, -1, {}, {}},
+    {"origin inside a capsule", Kind::Capsule, {0, 0, 0}, kOne, kNone, {0.5f, 2, 0}, {},
+     {0, 0.8f, 0}, kDown, 0, 100, -1, {}, {}},
+    {"direction not unit", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {},
+     {-5, 0, 0}, {7, 0, 0}, 0, 100, 4, kLeft, {-1, 0, 0}},
 };
+// clang-format on
 
 TEST_F(CastTest, RayHitsEachShapeAtItsDistanceWithItsNormal) {
   for (const CastCase& c : kRayCases) {
@@ -140,20 +164,34 @@ TEST_F(CastTest, RayHitsEachShapeAtItsDistanceWithItsNormal) {
   }
 }
 
+// clang-format off
 const CastCase kSweepCases[] = {
-    {"box face", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {}, {-5, 0, 0}, kRight, 0.5f, 100, 3.5f, kLeft, {-1, 0, 0}},
-    {"box edge", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {}, {-5, 1.25f, 0}, kRight, 0.5f, 100, 5 - 1.4330127f, {-0.8660254f, 0.5f, 0}, {-1, 1, 0}},
-    {"box corner", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {}, {1.2f, 1.2f, 10}, {0, 0, -1}, 0.5f, 100, 10 - 1 - 0.4123106f, {0.4f, 0.4f, 0.8246211f}, {1, 1, 1}},
-    {"box turned 45 degrees, edge first", Kind::Box, {0, 0, 0}, kOne, Quaternion::Euler(0, 45, 0), {2, 2, 2}, {}, {-5, 0, 0}, kRight, 0.5f, 100, 5 - 1.4142136f - 0.5f, kLeft, {-1.4142136f, 0, 0}},
-    {"sphere", Kind::Sphere, {0, 0, 0}, kOne, kNone, {1, 0, 0}, {}, {0, 5, 0}, kDown, 0.5f, 100, 3.5f, {0, 1, 0}, {0, 1, 0}},
-    {"capsule side", Kind::Capsule, {0, 0, 0}, kOne, kNone, {0.5f, 2, 0}, {}, {-5, 0, 0}, kRight, 0.25f, 100, 4.25f, kLeft, {-0.5f, 0, 0}},
-    {"capsule cap", Kind::Capsule, {0, 0, 0}, kOne, kNone, {0.5f, 2, 0}, {}, {0, -6, 0}, {0, 1, 0}, 0.5f, 100, 4.5f, {0, -1, 0}, {0, -1, 0}},
-    {"sweep passes beside", Kind::Box, {0, 0, 0}, kOne, kNone, {1, 1, 1}, {}, {-5, 1.1f, 0}, kRight, 0.5f, 100, -1, {}, {}},
-    {"sweep too short", Kind::Sphere, {0, 0, 0}, kOne, kNone, {1, 0, 0}, {}, {0, 5, 0}, kDown, 0.5f, 3.4f, -1, {}, {}},
-    {"overlap at the start", Kind::Box, {0, 0, 0}, kOne, kNone, {1, 1, 1}, {}, {0.9f, 0, 0}, kRight, 0.5f, 100, 0, kLeft, {0.9f, 0, 0}},
-    {"overlap at the start, no motion", Kind::Sphere, {0, 0, 0}, kOne, kNone, {1, 0, 0}, {}, {0, 1.2f, 0}, kDown, 0.5f, 0, 0, {0, 1, 0}, {0, 1.2f, 0}},
-    {"touching at the start counts", Kind::Box, {0, 0, 0}, kOne, kNone, {1, 1, 1}, {}, {0, 1, 0}, kRight, 0.5f, 1, 0, kLeft, {0, 1, 0}},
+    {"box face", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {},
+     {-5, 0, 0}, kRight, 0.5f, 100, 3.5f, kLeft, {-1, 0, 0}},
+    {"box edge", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {},
+     {-5, 1.25f, 0}, kRight, 0.5f, 100, 5 - 1.4330127f, {-0.8660254f, 0.5f, 0}, {-1, 1, 0}},
+    {"box corner", Kind::Box, {0, 0, 0}, kOne, kNone, {2, 2, 2}, {},
+     {1.2f, 1.2f, 10}, {0, 0, -1}, 0.5f, 100, 10 - 1 - 0.4123106f, {0.4f, 0.4f, 0.8246211f}, {1, 1, 1}},
+    {"box turned 45 degrees, edge first", Kind::Box, {0, 0, 0}, kOne, Quaternion::Euler(0, 45, 0),
+     {2, 2, 2}, {}, {-5, 0, 0}, kRight, 0.5f, 100, 5 - 1.4142136f - 0.5f, kLeft, {-1.4142136f, 0, 0}},
+    {"sphere", Kind::Sphere, {0, 0, 0}, kOne, kNone, {1, 0, 0}, {},
+     {0, 5, 0}, kDown, 0.5f, 100, 3.5f, {0, 1, 0}, {0, 1, 0}},
+    {"capsule side", Kind::Capsule, {0, 0, 0}, kOne, kNone, {0.5f, 2, 0}, {},
+     {-5, 0, 0}, kRight, 0.25f, 100, 4.25f, kLeft, {-0.5f, 0, 0}},
+    {"capsule cap", Kind::Capsule, {0, 0, 0}, kOne, kNone, {0.5f, 2, 0}, {},
+     {0, -6, 0}, {0, 1, 0}, 0.5f, 100, 4.5f, {0, -1, 0}, {0, -1, 0}},
+    {"sweep passes beside", Kind::Box, {0, 0, 0}, kOne, kNone, {1, 1, 1}, {},
+     {-5, 1.1f, 0}, kRight, 0.5f, 100, -1, {}, {}},
+    {"sweep too short", Kind::Sphere, {0, 0, 0}, kOne, kNone, {1, 0, 0}, {},
+     {0, 5, 0}, kDown, 0.5f, 3.4f, -1, {}, {}},
+    {"overlap at the start", Kind::Box, {0, 0, 0}, kOne, kNone, {1, 1, 1}, {},
+     {0.9f, 0, 0}, kRight, 0.5f, 100, 0, kLeft, {0.9f, 0, 0}},
+    {"overlap at the start, no motion", Kind::Sphere, {0, 0, 0}, kOne, kNone, {1, 0, 0}, {},
+     {0, 1.2f, 0}, kDown, 0.5f, 0, 0, {0, 1, 0}, {0, 1.2f, 0}},
+    {"touching at the start counts", Kind::Box, {0, 0, 0}, kOne, kNone, {1, 1, 1}, {},
+     {0, 1, 0}, kRight, 0.5f, 1, 0, kLeft, {0, 1, 0}},
 };
+// clang-format on
 
 TEST_F(CastTest, SphereCastAllHitsEachShapeAtItsDistanceWithItsNormal) {
   for (const CastCase& c : kSweepCases) {
@@ -212,11 +250,13 @@ TEST_F(QueryTest, EqualDistancesComeInRegistrationOrder) {
   auto& left = AddBox("Left", {0, 0, -1});
   AddBox("Right", {0, 0, 1});
   const Vector3 origin{-5, 0, 0};
-  EXPECT_THAT(Names(world.SphereCastAll(origin, 0.6f, {1, 0, 0}, 10)), ElementsAre("Left", "Right"));
+  EXPECT_THAT(Names(world.SphereCastAll(origin, 0.6f, {1, 0, 0}, 10)),
+              ElementsAre("Left", "Right"));
   // Enabled again: now registered after "Right".
   left.SetEnabled(false);
   left.SetEnabled(true);
-  EXPECT_THAT(Names(world.SphereCastAll(origin, 0.6f, {1, 0, 0}, 10)), ElementsAre("Right", "Left"));
+  EXPECT_THAT(Names(world.SphereCastAll(origin, 0.6f, {1, 0, 0}, 10)),
+              ElementsAre("Right", "Left"));
   EXPECT_THAT(Names(world.OverlapSphere({0, 0, 0}, 1)), ElementsAre("Right", "Left"));
 }
 
@@ -227,7 +267,8 @@ TEST_F(QueryTest, RaycastAnswersTheNearestOfSeveral) {
   const auto hit = world.Raycast({0, 0, 0}, {1, 0, 0});
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(hit->collider->Name(), "First");
-  EXPECT_THAT(Names(world.RaycastAll({0, 0, 0}, {1, 0, 0})), ElementsAre("First", "Second", "Third"));
+  EXPECT_THAT(Names(world.RaycastAll({0, 0, 0}, {1, 0, 0})),
+              ElementsAre("First", "Second", "Third"));
   EXPECT_THAT(Names(world.RaycastAll({0, 0, 0}, {1, 0, 0}, 5.6f)), ElementsAre("First", "Second"));
 }
 
@@ -254,8 +295,12 @@ TEST_F(QueryTest, LayerMasksPickWhatCastsAndOverlapsSee) {
     int mask;
     std::vector<std::string> expected;
   } cases[] = {
-      {"default raycast layers", LayerMask::kDefaultRaycastLayers, {"OnDefault", "OnBlock", "OnGround"}},
-      {"all layers", LayerMask::kAllLayers, {"OnDefault", "OnIgnoreRaycast", "OnBlock", "OnGround"}},
+      {"default raycast layers",
+       LayerMask::kDefaultRaycastLayers,
+       {"OnDefault", "OnBlock", "OnGround"}},
+      {"all layers",
+       LayerMask::kAllLayers,
+       {"OnDefault", "OnIgnoreRaycast", "OnBlock", "OnGround"}},
       {"block only", LayerMask::GetMask({"Block"}), {"OnBlock"}},
       {"ground and block", LayerMask::GetMask({"Ground", "Block"}), {"OnBlock", "OnGround"}},
       {"ignore raycast named", LayerMask::GetMask({"Ignore Raycast"}), {"OnIgnoreRaycast"}},
@@ -265,7 +310,8 @@ TEST_F(QueryTest, LayerMasksPickWhatCastsAndOverlapsSee) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Names(world.RaycastAll({0, 0, 0}, {1, 0, 0}, 20, c.mask)), c.expected);
     EXPECT_EQ(Names(world.SphereCastAll({0, 0, 0}, 0.2f, {1, 0, 0}, 20, c.mask)), c.expected);
-    EXPECT_EQ(Names(world.OverlapBox({5, 0, 0}, {5, 1, 1}, Quaternion::Identity(), c.mask)), c.expected);
+    EXPECT_EQ(Names(world.OverlapBox({5, 0, 0}, {5, 1, 1}, Quaternion::Identity(), c.mask)),
+              c.expected);
     const auto first = world.Raycast({0, 0, 0}, {1, 0, 0}, 20, c.mask);
     EXPECT_EQ(first ? first->collider->Name() : std::string("none"),
               c.expected.empty() ? std::string("none") : c.expected.front());
@@ -278,18 +324,29 @@ TEST_F(QueryTest, LayerMasksPickWhatCastsAndOverlapsSee) {
 TEST_F(QueryTest, TriggersAreHitUnlessTheQuerySaysIgnore) {
   auto& zone = AddBox("Zone", {3, 0, 0}, {2, 2, 2});
   zone.isTrigger = true;
+  EXPECT_EQ(
+      world
+          .Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::kAllLayers, QueryTriggerInteraction::Ignore)
+          ->collider->Name(),
+      "Zone")
+      << "without a body, a collider's trigger flag is read with its place";
+  zone.SyncTransform();
   AddBox("Wall", {6, 0, 0});
   EXPECT_EQ(world.Raycast({0, 0, 0}, {1, 0, 0})->collider->Name(), "Zone");
-  EXPECT_EQ(world.Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::kAllLayers, QueryTriggerInteraction::Ignore)
-                ->collider->Name(),
-            "Wall");
-  EXPECT_THAT(Names(world.OverlapSphere({3, 0, 0}, 0.5f, LayerMask::kAllLayers, QueryTriggerInteraction::Ignore)),
+  EXPECT_EQ(
+      world
+          .Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::kAllLayers, QueryTriggerInteraction::Ignore)
+          ->collider->Name(),
+      "Wall");
+  EXPECT_THAT(Names(world.OverlapSphere({3, 0, 0}, 0.5f, LayerMask::kAllLayers,
+                                        QueryTriggerInteraction::Ignore)),
               IsEmpty());
   EXPECT_THAT(Names(world.SphereCastAll({0, 0, 0}, 0.3f, {1, 0, 0}, 20, LayerMask::kAllLayers,
                                         QueryTriggerInteraction::Ignore)),
               ElementsAre("Wall"));
   EXPECT_TRUE(world.CheckSphere({3, 0, 0}, 0.1f));
-  EXPECT_FALSE(world.CheckSphere({3, 0, 0}, 0.1f, LayerMask::kAllLayers, QueryTriggerInteraction::Ignore));
+  EXPECT_FALSE(
+      world.CheckSphere({3, 0, 0}, 0.1f, LayerMask::kAllLayers, QueryTriggerInteraction::Ignore));
 }
 
 TEST_F(QueryTest, DisabledAndDeactivatedCollidersAreNotSeen) {
@@ -310,9 +367,11 @@ TEST_F(QueryTest, DisabledAndDeactivatedCollidersAreNotSeen) {
 TEST_F(QueryTest, ABlockWithoutBodyIsReadWhenEnabledAndWhenSynced) {
   auto& block = AddBox("Block", {3, 0, 0});
   block.GetTransform().SetPosition({0, 0, 3});
-  EXPECT_TRUE(world.CheckSphere({3, 0, 0}, 0.1f)) << "moved without SyncTransform: still where it was read";
+  EXPECT_TRUE(world.CheckSphere({3, 0, 0}, 0.1f))
+      << "moved without SyncTransform: still where it was read";
   Step();
-  EXPECT_TRUE(world.CheckSphere({3, 0, 0}, 0.1f)) << "a step does not read colliders without a body";
+  EXPECT_TRUE(world.CheckSphere({3, 0, 0}, 0.1f))
+      << "a step does not read colliders without a body";
   block.SyncTransform();
   EXPECT_FALSE(world.CheckSphere({3, 0, 0}, 0.1f));
   EXPECT_TRUE(world.CheckSphere({0, 0, 3}, 0.1f));
@@ -400,7 +459,8 @@ TEST_F(QueryTest, LongRaysAndBigCollidersAreFound) {
   const auto across = world.Raycast({-150, 0.5f, -150}, toFar);
   ASSERT_TRUE(across.has_value());
   EXPECT_EQ(across->collider->Name(), "FarBlock");
-  EXPECT_THAT(Names(world.SphereCastAll({-150, 1.2f, -150}, 0.4f, toFar, 1000)), ElementsAre("FarBlock"));
+  EXPECT_THAT(Names(world.SphereCastAll({-150, 1.2f, -150}, 0.4f, toFar, 1000)),
+              ElementsAre("FarBlock"));
 }
 
 }  // namespace

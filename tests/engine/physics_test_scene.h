@@ -52,29 +52,34 @@ class PhysicsScene : public testing::Test {
 
   Engine::SphereCollider& AddSphere(const std::string& name, Engine::Vector3 position, float radius,
                                     int layer = 0) {
-    Engine::SphereCollider& sphere = Place(name, position, layer).AddComponent<Engine::SphereCollider>();
+    Engine::SphereCollider& sphere =
+        Place(name, position, layer).AddComponent<Engine::SphereCollider>();
     sphere.radius = radius;
     sphere.SyncTransform();
     return sphere;
   }
 
-  Engine::CapsuleCollider& AddCapsule(const std::string& name, Engine::Vector3 position, float radius,
-                                      float height, int layer = 0) {
-    Engine::CapsuleCollider& capsule = Place(name, position, layer).AddComponent<Engine::CapsuleCollider>();
+  Engine::CapsuleCollider& AddCapsule(const std::string& name, Engine::Vector3 position,
+                                      float radius, float height, int layer = 0) {
+    Engine::CapsuleCollider& capsule =
+        Place(name, position, layer).AddComponent<Engine::CapsuleCollider>();
     capsule.radius = radius;
     capsule.height = height;
     capsule.SyncTransform();
     return capsule;
   }
 
-  static Engine::Rigidbody& AddBody(Engine::Component& on, bool kinematic = false, bool gravity = true) {
+  static Engine::Rigidbody& AddBody(Engine::Component& on, bool kinematic = false,
+                                    bool gravity = true) {
     Engine::Rigidbody& body = on.Owner().AddComponent<Engine::Rigidbody>();
     body.isKinematic = kinematic;
     body.useGravity = gravity;
     return body;
   }
 
-  static Engine::Vector3 PositionOf(const Engine::Component& c) { return c.GetTransform().Position(); }
+  static Engine::Vector3 PositionOf(const Engine::Component& c) {
+    return c.GetTransform().Position();
+  }
 };
 
 }  // namespace TestSupport

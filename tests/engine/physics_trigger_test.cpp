@@ -16,9 +16,9 @@ using Engine::Collider;
 using Engine::Physics;
 using Engine::Rigidbody;
 using Engine::Vector3;
-using TestSupport::Journal;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using TestSupport::Journal;
 
 /// Writes "label.Enter(other)" and the like into the shared journal; a hook may run after.
 class TriggerProbe : public Engine::Behaviour {
@@ -32,8 +32,10 @@ class TriggerProbe : public Engine::Behaviour {
   void OnTriggerExit(Collider& other) override { Note("Exit", other, nullptr); }
 
  private:
-  void Note(const char* what, Collider& other, const std::function<void(TriggerProbe&, Collider&)>& hook) {
-    Journal().push_back((label.empty() ? Owner().Name() : label) + "." + what + "(" + other.Owner().Name() + ")");
+  void Note(const char* what, Collider& other,
+            const std::function<void(TriggerProbe&, Collider&)>& hook) {
+    Journal().push_back((label.empty() ? Owner().Name() : label) + "." + what + "(" +
+                        other.Owner().Name() + ")");
     if (hook) hook(*this, other);
   }
 };
@@ -54,6 +56,7 @@ class TriggerTest : public TestSupport::PhysicsScene {
   Collider& AddZone(const std::string& name, Vector3 at, float size = 4) {
     auto& zone = AddBox(name, at, {size, size, size});
     zone.isTrigger = true;
+    zone.SyncTransform();
     zone.Owner().AddComponent<TriggerProbe>();
     return zone;
   }
@@ -81,8 +84,8 @@ TEST_F(TriggerTest, EnterStayAndExitComeInOrderOverSteps) {
   Collider& miner = AddVisitor("Miner", {10, 0, 0});
   EXPECT_THAT(StepJournal(), IsEmpty());
   MoveTo(miner, {1, 0, 0});
-  EXPECT_THAT(StepJournal(), ElementsAre("Zone.Enter(Miner)", "Miner.Enter(Zone)", "Zone.Stay(Miner)",
-                                         "Miner.Stay(Zone)"));
+  EXPECT_THAT(StepJournal(), ElementsAre("Zone.Enter(Miner)", "Miner.Enter(Zone)",
+                                         "Zone.Stay(Miner)", "Miner.Stay(Zone)"));
   EXPECT_THAT(StepJournal(), ElementsAre("Zone.Stay(Miner)", "Miner.Stay(Zone)"));
   MoveTo(miner, {-1, 1, 0});
   EXPECT_THAT(StepJournal(), ElementsAre("Zone.Stay(Miner)", "Miner.Stay(Zone)"));
@@ -111,8 +114,10 @@ TEST_F(TriggerTest, APairNeedsABodyOnOneSideAndATriggerOnOne) {
     SCOPED_TRACE(c.name);
     Collider& zone = AddZone("Zone", {0, 0, 0});
     zone.isTrigger = c.zoneIsTrigger;
+    zone.SyncTransform();
     auto& block = AddBox("Block", {1, 0, 0});
     block.isTrigger = c.blockIsTrigger;
+    block.SyncTransform();
     if (c.bodyOn == 1 || c.bodyOn == 2) AddBody(block, c.bodyOn == 1, /*gravity=*/false);
     if (c.bodyOn == 3) AddBody(zone, true);
     const std::vector<std::string> journal = StepJournal();
@@ -140,8 +145,9 @@ TEST_F(TriggerTest, EventsReachTheCollidersObjectAndItsBodysObject) {
   auto& block = AddBox("Block", {1, 0.5f, 0});
   block.Owner().AddComponent<TriggerProbe>();
   EXPECT_EQ(sensorVolume.AttachedBody(), miner.GetComponent<Rigidbody>());
-  EXPECT_THAT(StepJournal(), ElementsAre("Sensor.Enter(Block)", "Miner.Enter(Block)", "Block.Enter(Sensor)",
-                                         "Sensor.Stay(Block)", "Miner.Stay(Block)", "Block.Stay(Sensor)"))
+  EXPECT_THAT(StepJournal(),
+              ElementsAre("Sensor.Enter(Block)", "Miner.Enter(Block)", "Block.Enter(Sensor)",
+                          "Sensor.Stay(Block)", "Miner.Stay(Block)", "Block.Stay(Sensor)"))
       << "the disabled probe on the miner hears nothing";
 }
 
@@ -162,15 +168,23 @@ TEST_F(TriggerTest, AVanishedColliderEndsItsContactsAndOnlyTheOtherSideHearsIt) 
     std::function<void(Collider&)> vanish;
     std::vector<std::string> expected;
   } cases[] = {
-      {"volume deactivated", false, [](Collider& c) { c.Owner().SetActive(false); }, {"Miner.Exit(Zone)"}},
-      {"volume collider disabled", false, [](Collider& c) { c.SetEnabled(false); }, {"Miner.Exit(Zone)"}},
-      {"volume destroyed", false, [](Collider& c) { Engine::Destroy(c.Owner()); }, {"Miner.Exit(Zone)"}},
-      {"volume collider destroyed", false, [](Collider& c) { Engine::Destroy(c); }, {"Miner.Exit(Zone)"}},
-      {"visitor deactivated", true, [](Collider& c) { c.Owner().SetActive(false); }, {"Zone.Exit(Miner)"}},
-      {"visitor destroyed", true, [](Collider& c) { Engine::Destroy(c.Owner()); }, {"Zone.Exit(Miner)"}},
+      // clang-format off
+      {"volume deactivated", false, [](Collider& c) { c.Owner().SetActive(false); },
+       {"Miner.Exit(Zone)"}},
+      {"volume collider disabled", false, [](Collider& c) { c.SetEnabled(false); },
+       {"Miner.Exit(Zone)"}},
+      {"volume destroyed", false, [](Collider& c) { Engine::Destroy(c.Owner()); },
+       {"Miner.Exit(Zone)"}},
+      {"volume collider destroyed", false, [](Collider& c) { Engine::Destroy(c); },
+       {"Miner.Exit(Zone)"}},
+      {"visitor deactivated", true, [](Collider& c) { c.Owner().SetActive(false); },
+       {"Zone.Exit(Miner)"}},
+      {"visitor destroyed", true, [](Collider& c) { Engine::Destroy(c.Owner()); },
+       {"Zone.Exit(Miner)"}},
       // Without its body the pair no longer counts; both colliders are still there to hear it.
       {"visitor's body disabled", true, [](Collider& c) { c.AttachedBody()->SetEnabled(false); },
        {"Zone.Exit(Miner)", "Miner.Exit(Zone)"}},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,7 +208,8 @@ TEST_F(TriggerTest, AColliderDestroyedAfterTheStepsExitsAtTheEndOfThatFrame) {
   scene.CreateObject("Breaker").AddComponent<Breaker>();
   Step();
   scene.Find("Breaker")->GetComponent<Breaker>()->target = &zone.Owner();
-  EXPECT_THAT(StepJournal(), ElementsAre("Zone.Stay(Miner)", "Miner.Stay(Zone)", "Miner.Exit(Zone)"))
+  EXPECT_THAT(StepJournal(),
+              ElementsAre("Zone.Stay(Miner)", "Miner.Stay(Zone)", "Miner.Exit(Zone)"))
       << "stays of the step, then the exit before the zone's memory goes";
   EXPECT_THAT(StepJournal(), IsEmpty()) << "no second exit";
 }
@@ -210,8 +225,9 @@ TEST_F(TriggerTest, CallbacksMayDestroyTheOtherSideOrDeactivateTheirOwn) {
     if (keyRef == &other) Engine::Destroy(keyRef->Owner());
   };
   MoveTo(miner, {1, 0, 0});
-  EXPECT_THAT(StepJournal(), ElementsAre("Key.Enter(Miner)", "Miner.Enter(Key)", "MinerLate.Enter(Key)",
-                                         "Miner.Exit(Key)", "MinerLate.Exit(Key)"))
+  EXPECT_THAT(StepJournal(),
+              ElementsAre("Key.Enter(Miner)", "Miner.Enter(Key)", "MinerLate.Enter(Key)",
+                          "Miner.Exit(Key)", "MinerLate.Exit(Key)"))
       << "the key heard its enter first; after it is gone nobody hears of it but its exit";
 
   // A volume that switches itself off in its enter: its other behaviours hear nothing more.
@@ -222,7 +238,8 @@ TEST_F(TriggerTest, CallbacksMayDestroyTheOtherSideOrDeactivateTheirOwn) {
   auto& second = gate.Owner().AddComponent<TriggerProbe>();
   second.label = "GateLate";
   MoveTo(miner, {21, 0, 0});
-  EXPECT_THAT(StepJournal(), ElementsAre("Miner.Enter(Gate)", "MinerLate.Enter(Gate)", "Gate.Enter(Miner)"))
+  EXPECT_THAT(StepJournal(),
+              ElementsAre("Miner.Enter(Gate)", "MinerLate.Enter(Gate)", "Gate.Enter(Miner)"))
       << "the miner registered first; no stays name a gate that is gone";
   EXPECT_THAT(StepJournal(), ElementsAre("Miner.Exit(Gate)", "MinerLate.Exit(Gate)"));
 }
@@ -235,8 +252,8 @@ TEST_F(TriggerTest, IgnoredLayerPairsRaiseNothing) {
   Physics::IgnoreLayerCollision(0, 8);
   EXPECT_THAT(StepJournal(), IsEmpty());
   Physics::IgnoreLayerCollision(0, 8, false);
-  EXPECT_THAT(StepJournal(), ElementsAre("Zone.Enter(Miner)", "Miner.Enter(Zone)", "Zone.Stay(Miner)",
-                                         "Miner.Stay(Zone)"));
+  EXPECT_THAT(StepJournal(), ElementsAre("Zone.Enter(Miner)", "Miner.Enter(Zone)",
+                                         "Zone.Stay(Miner)", "Miner.Stay(Zone)"));
   zone.Owner().SetLayer(8);
   Physics::IgnoreLayerCollision(8, 8);
   EXPECT_THAT(StepJournal(), ElementsAre("Zone.Exit(Miner)", "Miner.Exit(Zone)"));
@@ -249,7 +266,8 @@ TEST_F(TriggerTest, APooledBlockTakenAgainIsANewContact) {
   Step();
   block.Owner().SetActive(false);
   block.Owner().SetActive(true);
-  EXPECT_THAT(StepJournal(), ElementsAre("Sensor.Exit(Block)", "Sensor.Enter(Block)", "Sensor.Stay(Block)"));
+  EXPECT_THAT(StepJournal(),
+              ElementsAre("Sensor.Exit(Block)", "Sensor.Enter(Block)", "Sensor.Stay(Block)"));
 }
 
 TEST_F(TriggerTest, SeveralPairsComeExitsFirstThenEntersThenStaysEachByRegistration) {

@@ -86,6 +86,8 @@ TEST_F(TerrainSaves, SavedStagesComeBackAndMinedOnesAreNotStanding) {
   EXPECT_EQ(States(terrain), (std::vector<float>{4, 2.5f, 0, 0, 0}));
   EXPECT_EQ(standing, 4);
   EXPECT_TRUE(terrain.Loaded());
+  Load(terrain);
+  EXPECT_EQ(standing, 4) << "loading again counts the same";
 }
 
 TEST_F(TerrainSaves, AnEntryThatIsNotANumberKeepsItsBlockStandingAndIsReported) {
@@ -276,6 +278,17 @@ TEST_F(TerrainSaves, AnOlderSaveIsCarriedOverToTheGridThroughItsPositionMap) {
   Load(terrain);
   EXPECT_EQ(States(terrain), (std::vector<float>{0, 4, 2.5f, 0, 1, 0}));
   EXPECT_EQ(standing, 5);
+}
+
+TEST_F(TerrainSaves, ACellTwoMapsBothConvertCountsOnce) {
+  SaveSystem::SetString("PileA", "(0.0, 0.0, 0.0);4;0;0|");
+  Engine::TextAsset& map = Text("PileAMap", "PileA=(0.0, 0.0, 0.0);0,0|");
+  MiningTerrain& terrain = MakeTerrain("Pile", FilledPicture(2, 1), {}, [&](MiningTerrain& t) {
+    t.savingTexts = {{0, 0, &map}, {0, 0, &map}};
+  });
+  Load(terrain);
+  EXPECT_EQ(States(terrain), (std::vector<float>{4, 0}));
+  EXPECT_EQ(standing, 1);
 }
 
 TEST_F(TerrainSaves, AGridSaveWinsOverTheOlderSave) {

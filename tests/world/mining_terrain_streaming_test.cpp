@@ -219,7 +219,7 @@ TEST_F(TerrainStreaming, ACellIsFoundByItsWorldPlaceWhetherOrNotItsBlockIsLive) 
   EXPECT_EQ(terrain.RecordAt({10, 0, 30}), nullptr);
 }
 
-TEST_F(TerrainStreaming, ARecordOfTheDeveloperToolIsNotStreamed) {
+TEST_F(TerrainStreaming, ABlockNoTerrainStreamsIsNoTerrainsRecord) {
   MiningTerrain& terrain = LoadedTerrain();
   WalkTo(0.0f);
   MiningBlock& stray = TakeBlock();

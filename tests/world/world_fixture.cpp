@@ -53,7 +53,7 @@ WorldFixture::WorldFixture() {
 Engine::Material& WorldFixture::AddMaterial(const std::string& name) {
   auto& made = materials[name];
   made = std::make_unique<Engine::Material>(name);
-  Lodestride::OreMaterials::Add(made.get());
+  Lodestride::OreMaterials::Add(name, made.get());
   return *made;
 }
 

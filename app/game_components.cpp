@@ -1,0 +1,19 @@
+#include "app/game_components.h"
+
+#include "engine/content/engine_components.h"
+#include "feedback/feedback_components.h"
+#include "foundation/foundation_components.h"
+#include "miner/miner_components.h"
+#include "world/world_components.h"
+
+namespace Lodestride {
+
+void RegisterGameComponents() {
+  Engine::RegisterEngineComponents();
+  QuilResources::QuilUtils::RegisterFoundationComponents();
+  QuilHaptics::RegisterFeedbackComponents();
+  RegisterWorldComponents();
+  RegisterMinerComponents();
+}
+
+}  // namespace Lodestride

@@ -1,0 +1,14 @@
+#include "foundation/foundation_components.h"
+
+#include "engine/content/component_registry.h"
+#include "foundation/object_pool.h"
+#include "foundation/pool_object_deactivation_caller.h"
+
+namespace QuilResources::QuilUtils {
+
+void RegisterFoundationComponents() {
+  Engine::ComponentRegistry::Register<ObjectPool>("ObjectPool");
+  Engine::ComponentRegistry::Register<PoolObjectDeactivationCaller>("PoolObjectDeactivationCaller");
+}
+
+}  // namespace QuilResources::QuilUtils
