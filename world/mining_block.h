@@ -79,9 +79,6 @@ class MiningBlock : public GamePiece {
   /// While set, every released piece comes with a second one (the double-ores boost).
   static inline Engine::StaticValue<bool> DoubleOres{false};
 
-  MiningBlock() = default;
-  MiningBlock(const MiningBlock&) = default;
-
   /// A pooled "MiningBlockBase" at `position` configured as ore `name` at damage stage `state`;
   /// nullptr when the pool cannot give one.
   static MiningBlock* GetMiningBlock(const std::string& name, Engine::Vector3 position, float state);

@@ -12,12 +12,6 @@
 
 namespace Lodestride {
 
-void RowToSavingText::Describe(Engine::Describer<RowToSavingText>& d) {
-  d.Field("row", &RowToSavingText::row);
-  d.Field("column", &RowToSavingText::column);
-  d.Field("savingText", &RowToSavingText::savingText);
-}
-
 void MiningTerrain::Describe(Engine::Describer<MiningTerrain>& d) {
   d.Field("diagram", &MiningTerrain::diagram);
   d.Field("savingTexts", &MiningTerrain::savingTexts);

@@ -47,6 +47,8 @@ uint64_t CellKey(int x, int y) {
 }  // namespace
 
 std::optional<float> ReadSavedStage(std::string_view text) {
+  // Intact and mined, most of any save, need no float parsing.
+  if (text.size() == 1 && text[0] >= '0' && text[0] <= '4') return static_cast<float>(text[0] - '0');
   const std::optional<float> value = Engine::NumberText::TryParseFloat(text);
   if (!value || !std::isfinite(*value)) return std::nullopt;
   if (*value < kMinStage) return kMinStage;

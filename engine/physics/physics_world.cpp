@@ -106,8 +106,8 @@ void PhysicsWorld::SetCellSize(float size) {
   }
   grid_.Reset(size);
   for (size_t id = 0; id < proxies_.size(); ++id) {
-    if (proxies_[id].order != 0)
-      grid_.Insert(static_cast<int>(id), proxies_[id].bounds, proxies_[id].trigger);
+    const Proxy& proxy = proxies_[id];
+    if (proxy.order != 0) grid_.Insert(static_cast<int>(id), proxy.bounds, proxy.trigger);
   }
 }
 
@@ -289,8 +289,9 @@ void PhysicsWorld::PushOutOfFixedColliders(Rigidbody& body, Vector3& moved) {
       if (proxy.trigger) continue;
       const Shape shape = proxy.shape.Translated(moved);
       const Bounds bounds = shape.WorldBounds();
-      if (obstaclesFor_ != id || !obstaclesBounds_.Contains(bounds))
+      if (obstaclesFor_ != id || !obstaclesBounds_.Contains(bounds)) {
         GatherObstacles(id, bounds.Expanded(kObstacleMargin));
+      }
       std::optional<Contact> deepest;
       for (int other : obstacles_) {
         const std::optional<Contact> contact =
@@ -305,8 +306,9 @@ void PhysicsWorld::PushOutOfFixedColliders(Rigidbody& body, Vector3& moved) {
       if (push == Vector3::Zero()) continue;
       moved += push;
       const float into = Vector3::Dot(body.velocity, deepest->normal);
-      if (into < 0.0f)
+      if (into < 0.0f) {
         body.velocity = body.WithoutFrozenAxes(body.velocity - deepest->normal * into);
+      }
       pushed = true;
     }
     if (!pushed) return;

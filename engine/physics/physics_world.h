@@ -21,11 +21,12 @@
 // 3. Trigger contacts (trigger_contacts.h).
 //
 // Queries see colliders where the last step, their enabling or SyncTransform() left them (see
-// collider.h). They include trigger colliders unless told QueryTriggerInteraction::Ignore, as the
-// engine the game was designed for does. Casts skip the "Ignore Raycast" layer unless the mask
-// names it; overlaps take every layer by default. Hits come by distance, then by registration
-// order (the order in which colliders were last enabled); overlaps by registration order. Every
-// query also fills a caller-owned vector, which allocates nothing once it is big enough.
+// collider.h). They include trigger colliders unless told QueryTriggerInteraction::Ignore: the
+// game's casts are written to find volumes too, and filter by layer. Casts skip the "Ignore
+// Raycast" layer unless the mask names it; overlaps take every layer by default. Hits come by
+// distance, then by registration order (the order in which colliders were last enabled);
+// overlaps by registration order. Every query that lists results also fills a caller-owned
+// vector, which allocates nothing once it is big enough.
 #pragma once
 
 #include <cmath>

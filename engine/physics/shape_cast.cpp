@@ -62,8 +62,8 @@ std::optional<float> RayCylinderSide(Vector3 origin, Vector3 direction, Vector3 
 std::optional<CastHit> RayRound(Vector3 origin, Vector3 direction, float maxDistance, Vector3 a,
                                 Vector3 b, float radius) {
   if (radius <= 0.0f) return std::nullopt;
-  if ((origin - ClosestOnSegment(a, b, origin)).SqrMagnitude() <= radius * radius)
-    return std::nullopt;
+  const float inside2 = (origin - ClosestOnSegment(a, b, origin)).SqrMagnitude();
+  if (inside2 <= radius * radius) return std::nullopt;
   std::optional<float> best = RayCylinderSide(origin, direction, a, b, radius);
   for (Vector3 cap : {a, b}) {
     const std::optional<float> t = RaySphere(origin, direction, cap, radius);

@@ -17,13 +17,15 @@ void TriggerContacts::Deliver() {
   // enters.
   for (size_t i = 0, j = 0; i < previous_.size(); ++i) {
     while (j < current_.size() && current_[j] < previous_[i]) ++j;
-    if (j == current_.size() || !current_[j].SameAs(previous_[i]))
+    if (j == current_.size() || !current_[j].SameAs(previous_[i])) {
       events_.push_back({Kind::Exit, &previous_[i]});
+    }
   }
   for (size_t i = 0, j = 0; i < current_.size(); ++i) {
     while (j < previous_.size() && previous_[j] < current_[i]) ++j;
-    if (j == previous_.size() || !previous_[j].SameAs(current_[i]))
+    if (j == previous_.size() || !previous_[j].SameAs(current_[i])) {
       events_.push_back({Kind::Enter, &current_[i]});
+    }
   }
   for (const TriggerPair& pair : current_) events_.push_back({Kind::Stay, &pair});
   for (const Event& event : events_) DeliverPair(event.kind, *event.pair);

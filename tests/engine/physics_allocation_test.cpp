@@ -14,21 +14,40 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 
+// Counts every allocation of this test program while a test asks for it. Every plain form is
+// replaced, so whatever allocates here also frees here (sanitizers check the pairing). The
+// program holds only this suite, so no other test runs on these allocation functions.
 namespace {
 
 bool gCounting = false;
 long gAllocations = 0;
 
-}  // namespace
-
-// Counts every allocation of this test program while a test asks for it.
-void* operator new(std::size_t size) {
+void* CountedAllocation(std::size_t size) {
   if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+  return std::malloc(size != 0 ? size : 1);
+}
+
+void* CountedOrThrow(std::size_t size) {
+  if (void* p = CountedAllocation(size)) return p;
   throw std::bad_alloc();
 }
+
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedOrThrow(size); }
+void* operator new[](std::size_t size) { return CountedOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocation(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocation(size);
+}
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -54,8 +73,9 @@ class AllocationTest : public TestSupport::PhysicsScene {
 
   void BuildMine() {
     for (int x = -10; x <= 10; ++x) {
-      for (int z = -10; z <= 10; ++z)
+      for (int z = -10; z <= 10; ++z) {
         AddBox("Block", {static_cast<float>(x), 0.5f, static_cast<float>(z)});
+      }
     }
     pooled = &AddBox("Pooled", {0, 3.4f, 1}).Owner();
     for (int i = 0; i < 50; ++i) {

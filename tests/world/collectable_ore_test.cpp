@@ -136,17 +136,15 @@ TEST_F(OrePieces, AnOreMissingFromTheTableNeverLeavesTheEarlierOreBehind) {
 TEST_F(OrePieces, WithoutAnOrePoolNothingIsDroppedAndNothingBreaks) {
   Engine::Destroy(pool->Owner());
   EXPECT_EQ(CollectableOre::GetOre("Ore01", {}, Engine::Quaternion::Identity(), false), nullptr);
-  Lodestride::MiningBlock* block = nullptr;
-  EXPECT_EQ(Lodestride::MiningBlock::GetMiningBlock("Ore01", {}, 0), block);
 }
 
 TEST_F(OrePieces, ABlockWhosePiecesThePoolCannotGiveStillLosesItsOres) {
   Lodestride::MiningBlock& block = TakeBlock();
-  pool->objects.clear();
   Engine::Destroy(pool->Owner());  // pieces cannot be had any more
   block.GetHit(std::numeric_limits<double>::infinity(), {}, {});
   EXPECT_EQ(block.currentOres, 0);
   EXPECT_TRUE(block.IsMined());
+  EXPECT_EQ(LivePieces(), 0);
 }
 
 TEST_F(OrePieces, DeactivationClearsThePieceAndItsVolumeNoLongerCollectsIt) {

@@ -106,6 +106,19 @@ TEST_F(TerrainStreaming, AStageSurvivesItsRowLeavingAndReturning) {
   EXPECT_FLOAT_EQ(LiveBlock(terrain, 2)->CurrentState(), 2.4f);
 }
 
+TEST_F(TerrainStreaming, ABlockTakenBackAtOnceStaysUnderTheContainer) {
+  MiningTerrain& terrain = LoadedTerrain();
+  WalkTo(0.0f);
+  WalkTo(-1.0f);  // row z = 10 goes back to the pool...
+  WalkTo(0.0f);   // ...and takes the same blocks again before the pool's delayed re-parent
+  Seconds(0.3f);
+  for (const BlockState& record : terrain.StatesByZ()[2].states) {
+    ASSERT_TRUE(record.blockObj);
+    EXPECT_EQ(record.blockObj->GetTransform().Parent(), terrain.blocksContainer.Get());
+  }
+  EXPECT_EQ(PoolInstantiations(MiningBlock::kPoolName), 21 * 3);
+}
+
 TEST_F(TerrainStreaming, AMinedBlockIsNotMadeAgainWhenItsRowReturns) {
   MiningTerrain& terrain = LoadedTerrain();
   WalkTo(0.0f);
