@@ -11,6 +11,33 @@ const FieldDescription* FieldType::Find(const std::string& name) const {
   return nullptr;
 }
 
+void FieldDescription::Use(void* holder, const std::function<bool(void*)>& use) const {
+  if (IsProperty()) {
+    access(holder, use);
+  } else {
+    use(reach(holder));
+  }
+}
+
+namespace {
+
+/// The Refs of a property live in a copy: it goes back through the setter only when a visit
+/// changed one, so remapping a copy that points outside itself calls no setter.
+void ForEachRefOfProperty(const FieldDescription& field, void* holder,
+                          const std::function<void(const FieldType&, void*)>& visit) {
+  field.access(holder, [&](void* value) {
+    bool changed = false;
+    ForEachRef(*field.type, value, [&](const FieldType& ref, void* slot) {
+      const Object* before = ref.readRef(slot);
+      visit(ref, slot);
+      changed = changed || ref.readRef(slot) != before;
+    });
+    return changed;
+  });
+}
+
+}  // namespace
+
 void ForEachRef(const FieldType& type, void* value,
                 const std::function<void(const FieldType&, void*)>& visit) {
   if (!type.holdsRefs) return;
@@ -23,8 +50,14 @@ void ForEachRef(const FieldType& type, void* value,
         ForEachRef(*type.element, type.at(value, i), visit);
       break;
     case FieldKind::Record:
-      for (const FieldDescription& field : type.fields)
-        ForEachRef(*field.type, field.reach(value), visit);
+      for (const FieldDescription& field : type.fields) {
+        if (!field.type->holdsRefs) continue;
+        if (field.IsProperty()) {
+          ForEachRefOfProperty(field, value, visit);
+        } else {
+          ForEachRef(*field.type, field.reach(value), visit);
+        }
+      }
       break;
     default:
       break;

@@ -3,13 +3,22 @@
 // A type lists its fields once, in `static void Describe(Engine::Describer<T>& d)`:
 //   d.Base<MiningBlock>();                       // a derived type describes its base first
 //   d.Field("startingHP", &T::startingHP);       // bool, int, float, double, std::string,
-//                                                // Vector3, Quaternion, Color, Ref<U>, vectors
+//                                                // Vector2, Vector3, Quaternion, Color, Ref<U>,
+//                                                // vectors
 //   d.Enum("kind", &T::kind, {{"Strength", Kind::Strength}, {"Reach", Kind::Reach}});
+//   d.Flags("constraints", &T::constraints, {{"FreezePositionX", ...}, ...});
 //   d.Record("objects", &T::objects, [](Engine::Describer<T::ObjectDefinition>& r) { ... });
 //   d.Layer("blockLayer", &T::blockLayer);       // an int holding one layer number
 //   d.LayerMask("explodingLayer", &T::explodingLayer);  // an int holding layer bits
+//   d.Index("to", &T::to, "states", {{"Any", -1}});      // a number, or an entry's name
+//   d.Property("fillAmount", &T::FillAmount, &T::SetFillAmount);  // a value behind a rule
 // A LayerMask member needs no d.LayerMask: d.Field knows it. Layers are written by name (the
-// names of LayerMask) or number; masks as a list of those, or as the raw bits.
+// names of LayerMask) or number; masks as a list of those, or as the raw bits. Flags are
+// written as one name or a list of names.
+// A property is read through its getter and set through its setter, so the type's rule (a
+// clamp, a restart) applies to content too. The loader sets a holder's properties after its
+// plain fields, in the order they are described, whatever the order of the file, so a slider's
+// range is in place before its value.
 // The result is type-erased (a kind plus member accessors), so the loader, the reference
 // remapper and the field reader interpret it without knowing the C++ types and without any JSON
 // in this header.
@@ -31,6 +40,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/vector2.h"
 #include "engine/physics/layer_mask.h"
 
 namespace Engine {
@@ -43,10 +53,13 @@ enum class FieldKind {
   Float,
   Double,
   String,
+  Vector2,
   Vector3,
   Quaternion,
   Color,
   Enum,
+  Flags,
+  Index,
   Layer,
   LayerMask,
   Ref,
@@ -64,20 +77,34 @@ struct FieldType;
 struct FieldDescription {
   std::string name;
   std::shared_ptr<const FieldType> type;
+  /// A member field: the field inside the holder. Empty for a property.
   std::function<void*(void*)> reach;
+  /// A property: hands `use` a copy of the getter's value, and the copy to the setter when
+  /// `use` answers true. Empty for a member field.
+  std::function<void(void* holder, const std::function<bool(void*)>& use)> access;
+
+  bool IsProperty() const { return static_cast<bool>(access); }
+  /// Runs `use` on the value: in place for a member field (its answer does not matter), on a
+  /// copy for a property, which then goes through the setter when `use` answers true.
+  void Use(void* holder, const std::function<bool(void*)>& use) const;
 };
 
 /// The type of a field. Which members are used depends on `kind`: the scalar kinds are exactly
-/// the C++ types bool, int, float, double, std::string, Vector3, Quaternion and Color.
+/// the C++ types bool, int, float, double, std::string, Vector2, Vector3, Quaternion and Color.
 struct FieldType {
   FieldKind kind = FieldKind::Bool;
   /// True when a Ref is somewhere inside (lets the remapper skip the rest).
   bool holdsRefs = false;
 
-  // Enum, Layer and LayerMask: the value as a number.
+  // Enum, Flags, Index, Layer and LayerMask: the value as a number. Enum and Flags: the names
+  // of the values; Index: the names that stand for fixed numbers ("Any").
   std::vector<std::pair<std::string, int64_t>> enumValues;
   std::function<int64_t(const void*)> readInteger;
   std::function<void(void*, int64_t)> writeInteger;
+
+  // Index: the key of the list, in the same object of the file, whose entries' "name" content
+  // may write instead of a number.
+  std::string indexList;
 
   // Ref.
   RefTarget refTarget = RefTarget::SceneObject;
@@ -100,7 +127,7 @@ struct FieldType {
 };
 
 /// Calls `visit(refType, slot)` for every Ref inside the value of type `type` at `value`,
-/// through lists and records.
+/// through lists and records; a property whose Refs `visit` changed goes through its setter.
 void ForEachRef(const FieldType& type, void* value,
                 const std::function<void(const FieldType&, void*)>& visit);
 
@@ -226,6 +253,8 @@ std::shared_ptr<const FieldType> TypeOf() {
     return Finish(Scalar(FieldKind::Double));
   } else if constexpr (std::is_same_v<F, std::string>) {
     return Finish(Scalar(FieldKind::String));
+  } else if constexpr (std::is_same_v<F, Vector2>) {
+    return Finish(Scalar(FieldKind::Vector2));
   } else if constexpr (std::is_same_v<F, Vector3>) {
     return Finish(Scalar(FieldKind::Vector3));
   } else if constexpr (std::is_same_v<F, Quaternion>) {
@@ -260,6 +289,38 @@ std::shared_ptr<const FieldType> EnumType(
   type->writeInteger = [](void* p, int64_t v) { *static_cast<E*>(p) = static_cast<E>(v); };
   return MaybeListOf<M>(Finish(type));
 }
+
+template <class E>
+std::shared_ptr<const FieldType> FlagsType(std::initializer_list<std::pair<const char*, E>> values) {
+  static_assert(std::is_enum_v<E>, "d.Flags describes an enum whose values combine as bits");
+  auto type = Scalar(FieldKind::Flags);
+  for (const auto& [name, value] : values)
+    type->enumValues.emplace_back(name, static_cast<int64_t>(value));
+  type->readInteger = [](const void* p) { return static_cast<int64_t>(*static_cast<const E*>(p)); };
+  type->writeInteger = [](void* p, int64_t v) { *static_cast<E*>(p) = static_cast<E>(v); };
+  return Finish(type);
+}
+
+template <class I>
+std::shared_ptr<const FieldType> IndexType(
+    std::string list, std::initializer_list<std::pair<const char*, int64_t>> names) {
+  static_assert(std::is_integral_v<I> && !std::is_same_v<I, bool>, "an index is a whole number");
+  auto type = Scalar(FieldKind::Index);
+  for (const auto& [name, value] : names) type->enumValues.emplace_back(name, value);
+  type->indexList = std::move(list);
+  type->readInteger = [](const void* p) { return static_cast<int64_t>(*static_cast<const I*>(p)); };
+  type->writeInteger = [](void* p, int64_t v) { *static_cast<I*>(p) = static_cast<I>(v); };
+  return Finish(type);
+}
+
+/// The value a setter takes: `float` of SetFillAmount(float), `Ref<AnimatorController>` of
+/// SetController(Ref<AnimatorController>).
+template <class S>
+struct SetterTraits;
+template <class C, class P>
+struct SetterTraits<void (C::*)(P)> {
+  using Value = std::remove_cvref_t<P>;
+};
 
 }  // namespace DescribeDetail
 
@@ -304,6 +365,42 @@ class Describer {
     Add(std::move(name), member, DescribeDetail::IntegerType<I>(FieldKind::LayerMask));
   }
 
+  /// Bit flags (an enum whose values combine with |), written in content as one name or a list
+  /// of names; composite names ("FreezeAll") may be given among the values.
+  template <class E, class C>
+  void Flags(std::string name, E C::*member,
+             std::initializer_list<std::pair<const char*, E>> values) {
+    Add(std::move(name), member, DescribeDetail::FlagsType<E>(values));
+  }
+
+  /// A whole number that content writes as a number, as one of `names` (fixed numbers such as
+  /// {"Any", -1}), or as the "name" of an entry of the list `list` written in the same object
+  /// of the file (a transition names the states of its controller). Numbers are taken as they
+  /// are; the type's own checks judge whether they lead anywhere.
+  template <class I, class C>
+  void Index(std::string name, I C::*member, std::string list,
+             std::initializer_list<std::pair<const char*, int64_t>> names = {}) {
+    Add(std::move(name), member, DescribeDetail::IndexType<I>(std::move(list), names));
+  }
+
+  /// A value kept behind a getter and a setter (member functions of T or of a base); its type is
+  /// the setter's parameter, and the getter's answer must convert to it.
+  template <class Get, class Set>
+  void Property(std::string name, Get get, Set set) {
+    using F = typename DescribeDetail::SetterTraits<Set>::Value;
+    AddProperty<F>(std::move(name), get, set, DescribeDetail::TypeOf<F>());
+  }
+
+  /// A property whose value is a plain record (or a vector of records) that `describe` lists.
+  template <class Get, class Set, class Fn>
+  void Property(std::string name, Get get, Set set, Fn describe) {
+    using F = typename DescribeDetail::SetterTraits<Set>::Value;
+    using R = typename DescribeDetail::VectorTraits<F>::Element;
+    const std::function<void(Describer<R>&)> describeRecord = describe;
+    AddProperty<F>(std::move(name), get, set,
+                   DescribeDetail::MaybeListOf<F>(DescribeDetail::RecordOf<R>(describeRecord)));
+  }
+
   /// Runs B::Describe for the B part of T, so a derived type lists its base's fields first.
   template <class B>
   void Base() {
@@ -330,6 +427,22 @@ class Describer {
            T* self = static_cast<T*>(toSelf ? toSelf(holder) : holder);
            return &(self->*member);
          }});
+  }
+
+  template <class F, class Get, class Set>
+  void AddProperty(std::string name, Get get, Set set, std::shared_ptr<const FieldType> type) {
+    static_assert(std::is_invocable_v<Get, const T&> && std::is_invocable_v<Set, T&, F>,
+                  "a property is a getter and a setter of T or of a base");
+    static_assert(std::is_constructible_v<F, std::invoke_result_t<Get, const T&>>,
+                  "the getter's answer must convert to the setter's value");
+    FieldDescription field{std::move(name), std::move(type), {}, {}};
+    field.access = [toSelf = toSelf_, get, set](void* holder,
+                                                const std::function<bool(void*)>& use) {
+      T* self = static_cast<T*>(toSelf ? toSelf(holder) : holder);
+      F value(std::invoke(get, std::as_const(*self)));
+      if (use(&value)) std::invoke(set, *self, std::move(value));
+    };
+    out_.push_back(std::move(field));
   }
 
   std::vector<FieldDescription>& out_;
