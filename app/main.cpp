@@ -1,34 +1,61 @@
 // The native `lodestride` command: the headless runner and the content tools.
 //
-//   lodestride play  [--content DIR] [--frames N]   run the shipped game headless, say what ran
-//   lodestride check [DIR]                          list every content error; non-zero if any
+//   lodestride play  [--content DIR] [--frames N] [--save-dir DIR]
+//                    run the level "Mine" headless for N frames of 1/60 s (default 3600),
+//                    say what ran, save on quit into DIR (default saves/play); a second run
+//                    continues from the saved stages
+//   lodestride check [DIR]    list every content error; non-zero if any
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/game_components.h"
-#include "data/economy_sheets.h"
-#include "engine/content/content_library.h"
+#include "app/game_content.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/application.h"
+#include "engine/store/file_prefs_backend.h"
+#include "engine/store/prefs.h"
 #include "foundation/giant_number_converter.h"
 #include "foundation/object_pool.h"
+#include "foundation/save_keys.h"
+#include "foundation/save_system.h"
+#include "miner/collectable_ore.h"
+#include "miner/miner.h"
+#include "world/mining_block.h"
+#include "world/mining_terrain.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+using Engine::NumberText::FormatGeneral;
 using Lodestride::GiantNumberConverter;
+using Lodestride::MiningBlock;
+using Lodestride::MiningTerrain;
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr const char* kLevel = "Mine";
 
 struct Options {
   std::string command;
   std::string content = "content";
-  int frames = 600;
+  std::string saveDir = "saves/play";
+  int frames = 3600;
 };
 
 constexpr const char* kUsage =
-    "usage: lodestride play [--content DIR] [--frames N]\n"
+    "usage: lodestride play [--content DIR] [--frames N] [--save-dir DIR]\n"
     "       lodestride check [DIR]\n";
 
 std::optional<Options> Parse(const std::vector<std::string>& args) {
@@ -39,12 +66,15 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
     std::fprintf(stderr, "lodestride: unknown command '%s'\n", options.command.c_str());
     return std::nullopt;
   }
+  const bool play = options.command == "play";
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool hasValue = i + 1 < args.size();
     if (arg == "--content" && hasValue) {
       options.content = args[++i];
-    } else if (arg == "--frames" && hasValue) {
+    } else if (play && arg == "--save-dir" && hasValue) {
+      options.saveDir = args[++i];
+    } else if (play && arg == "--frames" && hasValue) {
       const auto frames = Engine::NumberText::TryParseInt(args[++i]);
       if (!frames || *frames < 0) {
         std::fprintf(stderr, "lodestride: --frames needs a whole number of 0 or more, not '%s'\n",
@@ -52,7 +82,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
         return std::nullopt;
       }
       options.frames = *frames;
-    } else if (options.command == "check" && i == 1 && arg.rfind("--", 0) != 0) {
+    } else if (!play && i == 1 && arg.rfind("--", 0) != 0) {
       options.content = arg;
     } else {
       std::fprintf(stderr, "lodestride: unexpected argument '%s'%s\n", arg.c_str(),
@@ -63,11 +93,13 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
   return options;
 }
 
-std::optional<Lodestride::DataHolder> LoadEconomy(const std::string& content) {
-  Lodestride::EconomySheets::Result loaded = Lodestride::EconomySheets::Load(content);
-  for (const std::string& error : loaded.errors) std::fprintf(stderr, "%s\n", error.c_str());
-  return std::move(loaded.dataHolder);
+/// Prints every problem; true when there was none.
+bool NoProblems(const std::vector<std::string>& problems) {
+  for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
+  return problems.empty();
 }
+
+std::string Big(double value) { return GiantNumberConverter::ConvertGiantNumber(value); }
 
 void PrintEconomy(const Lodestride::DataHolder& economy) {
   std::printf("economy: %zu ores, %zu pickaxe levels, %zu stack levels, %zu idle-miner levels\n",
@@ -76,61 +108,284 @@ void PrintEconomy(const Lodestride::DataHolder& economy) {
               economy.idleMinerTable.idleMinerDefinitions.size());
   for (const auto& [name, ore] : economy.oreTable.definitionsDictionary) {
     std::printf("  %s: %s hit points, %d pieces per block, %s coins a piece\n", name.c_str(),
-                GiantNumberConverter::ConvertGiantNumber(ore.blockHp).c_str(), ore.blockOreWorth,
-                GiantNumberConverter::ConvertGiantNumber(ore.price).c_str());
+                Big(ore.blockHp).c_str(), ore.blockOreWorth, Big(ore.price).c_str());
   }
   for (int level : {1, 10, 30, 60}) {
     std::printf("  pickaxe level %d: damage %s for %s coins; stack level %d holds %d for %s\n",
-                level,
-                GiantNumberConverter::ConvertGiantNumber(economy.pickaxeTable.GetLevelDamage(level)).c_str(),
-                GiantNumberConverter::ConvertGiantNumber(economy.pickaxeTable.GetLevelPrice(level)).c_str(),
-                level, economy.stackCapacityTable.GetLevelCapacity(level),
-                GiantNumberConverter::ConvertGiantNumber(economy.stackCapacityTable.GetLevelPrice(level)).c_str());
+                level, Big(economy.pickaxeTable.GetLevelDamage(level)).c_str(),
+                Big(economy.pickaxeTable.GetLevelPrice(level)).c_str(), level,
+                economy.stackCapacityTable.GetLevelCapacity(level),
+                Big(economy.stackCapacityTable.GetLevelPrice(level)).c_str());
   }
 }
 
-// Until the mining world exists the level is a pool of ore pieces taken and returned each frame,
-// which exercises the frame loop, routines and the pool on the shipped economy.
-void RunLevel(int frames) {
-  Engine::Scene templates{"Templates", Engine::Scene::Mode::Dormant};
-  Engine::SceneObject& ore = templates.CreateObject("BaseOre");
-  Engine::Scene level{"Mine"};
-  level.MakeActive();
-  level.BeginLoad();
-  auto& pool = level.CreateObject("ObjectPool").AddComponent<QuilResources::QuilUtils::ObjectPool>();
-  pool.objects = {{"BaseOre", &ore, 8, 0}};
-  level.FinishLoad();
-  std::vector<Engine::SceneObject*> pieces;
-  for (int frame = 0; frame < frames; ++frame) {
-    if (frame % 30 == 0) {
-      for (Engine::SceneObject* piece : pieces) piece->SetActive(false);
-      pieces.clear();
-      for (int i = 0; i < 3 + frame % 7; ++i) {
-        pieces.push_back(QuilResources::QuilUtils::ObjectPool::GetObject("BaseOre", {1.0f * i, 0, 0}));
+// ---- The level ---------------------------------------------------------------------------------
+
+int MinedRecords(const MiningTerrain& terrain) {
+  int mined = 0;
+  for (const Lodestride::TerrainRow& row : terrain.StatesByZ()) {
+    for (const Lodestride::BlockState& record : row.states) {
+      if (record.state >= MiningBlock::kMinedStage) ++mined;
+    }
+  }
+  return mined;
+}
+
+/// The miner's stand-in until the miner exists: walks north and south along one lane over the
+/// terrains, raising the miner's walk event every frame, and every half second strikes the
+/// nearest live block with the starting pickaxe.
+class Probe {
+ public:
+  static constexpr float kSpeed = 1.0f;
+  static constexpr float kLoadingDistance = 10.0f;
+  static constexpr float kMargin = 4.0f;
+  static constexpr double kHitInterval = 0.5;
+
+  Probe(const std::vector<MiningTerrain*>& terrains, double damage)
+      : terrains_(terrains), damage_(damage) {
+    north_ = std::numeric_limits<float>::lowest();
+    south_ = std::numeric_limits<float>::max();
+    float laneSum = 0.0f;
+    int lanes = 0;
+    for (const MiningTerrain* terrain : terrains_) {
+      north_ = std::max(north_, terrain->northLimit + kMargin);
+      south_ = std::min(south_, terrain->southLimit - kMargin);
+      if (terrain->diagram) {
+        laneSum += terrain->diagram->GetTransform().Position().x;
+        ++lanes;
       }
     }
-    level.Frame(1.0f / 60.0f);
+    x_ = lanes > 0 ? laneSum / static_cast<float>(lanes) : 0.0f;
+    mined_ = MiningBlock::OnBlockMined.Subscribe([this](MiningBlock&) { ++blocksMined; });
   }
-  std::printf("level %s: %d frames, %s game seconds, %zu ore pieces out, %zu idle, %d made beyond the prepared\n",
-              level.Name().c_str(), frames,
-              Engine::NumberText::FormatGeneral(static_cast<float>(Engine::Time::GameTime())).c_str(),
-              pieces.size(), pool.IdleCount("BaseOre"), pool.Definition("BaseOre")->instantiations);
+  ~Probe() { MiningBlock::OnBlockMined.Unsubscribe(mined_); }
+  Probe(const Probe&) = delete;
+  Probe& operator=(const Probe&) = delete;
+
+  void Describe() const {
+    std::printf(
+        "no miner exists yet: a probe stands in for it, walking north and south along x = %s "
+        "between z = %s and z = %s at %s unit/s; every frame it raises Miner::OnMinerWalk "
+        "(window of %s units each way) and every %s s it strikes the nearest live block on its "
+        "side facing the probe with the starting pickaxe's damage %s\n",
+        FormatGeneral(x_).c_str(), FormatGeneral(north_).c_str(), FormatGeneral(south_).c_str(),
+        FormatGeneral(kSpeed).c_str(), FormatGeneral(kLoadingDistance).c_str(),
+        FormatGeneral(kHitInterval).c_str(), Big(damage_).c_str());
+  }
+
+  /// Walks to where the probe is at this game time and strikes when a strike is due.
+  void Step(const Engine::Scene& level) {
+    z_ = ZAt(Engine::Time::GameTime());
+    Lodestride::Miner::OnMinerWalk.Invoke(z_ + kLoadingDistance, z_ - kLoadingDistance);
+    size_t rows = 0;
+    size_t live = 0;
+    for (const MiningTerrain* terrain : terrains_) {
+      rows += terrain->VisibleRows().size();
+      live += terrain->LiveBlockCount();
+    }
+    mostRows = std::max(mostRows, rows);
+    mostLive = std::max(mostLive, live);
+    if (Engine::Time::GameTime() + 1e-9 < nextHit_) return;
+    nextHit_ += kHitInterval;
+    Strike(level);
+  }
+
+  float Z() const { return z_; }
+
+  int hits = 0;
+  int strikesAtNothing = 0;
+  int blocksMined = 0;
+  int piecesDropped = 0;
+  size_t mostRows = 0;
+  size_t mostLive = 0;
+
+ private:
+  float ZAt(double seconds) const {
+    const double span = north_ - south_;
+    if (span <= 0.0) return north_;
+    const double walked = std::fmod(seconds * kSpeed, 2.0 * span);
+    return static_cast<float>(north_ - (walked <= span ? walked : 2.0 * span - walked));
+  }
+
+  /// The side of the block that faces the probe, as a miner standing there would strike it:
+  /// pieces pop out of that face.
+  Engine::Vector3 FaceTowardsProbe(const MiningBlock& block) const {
+    const Engine::Vector3 at = block.GetTransform().Position();
+    const float dx = x_ - at.x;
+    const float dz = z_ - at.z;
+    if (std::fabs(dx) > std::fabs(dz)) return {dx > 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f};
+    return {0.0f, 0.0f, dz >= 0.0f ? 1.0f : -1.0f};
+  }
+
+  void Strike(const Engine::Scene& level) {
+    MiningBlock* nearest = nullptr;
+    float nearestDistance = std::numeric_limits<float>::max();
+    for (MiningBlock* block : level.FindObjectsOfType<MiningBlock>()) {
+      const Engine::Vector3 at = block->GetTransform().Position();
+      const float distance = std::hypot(at.x - x_, at.z - z_);
+      if (distance < nearestDistance) {
+        nearest = block;
+        nearestDistance = distance;
+      }
+    }
+    if (nearest == nullptr) {
+      ++strikesAtNothing;
+      return;
+    }
+    const int oresBefore = nearest->currentOres;
+    const Engine::Vector3 face = FaceTowardsProbe(*nearest);
+    const Engine::Vector3 point =
+        nearest->GetTransform().Position() + face * 0.55f + Engine::Vector3{0.0f, 0.5f, 0.0f};
+    nearest->GetHit(damage_, point, face);
+    ++hits;
+    piecesDropped += oresBefore - nearest->currentOres;
+  }
+
+  std::vector<MiningTerrain*> terrains_;
+  double damage_;
+  float north_;
+  float south_;
+  float x_;
+  float z_ = 0.0f;
+  double nextHit_ = kHitInterval;
+  Engine::EventToken mined_ = 0;
+};
+
+struct PieceCount {
+  int lyingOnGround = 0;
+  int lyingOnBlocks = 0;
+  int lyingOverNothing = 0;
+  int stillFalling = 0;
+};
+
+PieceCount CountPieces(const Engine::Scene& level) {
+  const int surfaces = Engine::LayerMask::GetMask({"Ground", "Block"});
+  const int blockLayer = Engine::LayerMask::NameToLayer("Block");
+  PieceCount count;
+  for (const Lodestride::CollectableOre* piece : level.FindObjectsOfType<Lodestride::CollectableOre>()) {
+    if (!piece->onGround) {
+      ++count.stillFalling;
+      continue;
+    }
+    const auto below = Engine::Physics::Raycast(piece->GetTransform().Position(), {0.0f, -1.0f, 0.0f}, 1.0f,
+                                                surfaces, Engine::QueryTriggerInteraction::Ignore);
+    if (!below) {
+      ++count.lyingOverNothing;
+    } else if (below->collider->Owner().Layer() == blockLayer) {
+      ++count.lyingOnBlocks;
+    } else {
+      ++count.lyingOnGround;
+    }
+  }
+  return count;
+}
+
+void PrintTerrains(const std::vector<MiningTerrain*>& terrains, const char* when) {
+  for (const MiningTerrain* terrain : terrains) {
+    std::printf("  %s: %d blocks, %d mined %s; visible rows %zu, live blocks %zu\n",
+                terrain->Name().c_str(), terrain->NumberOfBlocks(), MinedRecords(*terrain), when,
+                terrain->VisibleRows().size(), terrain->LiveBlockCount());
+  }
+}
+
+void PrintOutcome(const Probe& probe, const Engine::Scene& level, int frames) {
+  std::printf("after %d frames (%s game seconds), the probe at z = %s:\n", frames,
+              FormatGeneral(static_cast<float>(Engine::Time::GameTime())).c_str(),
+              FormatGeneral(probe.Z()).c_str());
+  std::printf("  rows visible at most %zu at once, live blocks at most %zu at once\n",
+              probe.mostRows, probe.mostLive);
+  std::printf("  %d strikes (%d with no live block anywhere), %d blocks mined\n", probe.hits,
+              probe.strikesAtNothing, probe.blocksMined);
+  const PieceCount pieces = CountPieces(level);
+  std::printf(
+      "  ore pieces: %d dropped; now %d lying on the ground, %d lying on blocks, %d lying over "
+      "nothing, %d still falling\n",
+      probe.piecesDropped, pieces.lyingOnGround, pieces.lyingOnBlocks, pieces.lyingOverNothing,
+      pieces.stillFalling);
+  if (const auto* pool = QuilResources::QuilUtils::ObjectPool::Instance()) {
+    std::printf("  pool (prepared + made later because it ran dry):");
+    for (const auto& definition : pool->objects) {
+      std::printf(" %s %d + %d;", definition.id.c_str(), definition.qty, definition.instantiations);
+    }
+    std::printf("\n");
+  }
+}
+
+/// Where the level's store lives; nothing when the folder cannot be made.
+std::optional<fs::path> OpenSaves(const std::string& saveDir) {
+  std::error_code error;
+  fs::create_directories(saveDir, error);
+  if (error) {
+    std::fprintf(stderr, "lodestride: cannot make the save folder '%s': %s\n", saveDir.c_str(),
+                 error.message().c_str());
+    return std::nullopt;
+  }
+  fs::path file = fs::path(saveDir) / "prefs.json";
+  Engine::Prefs::UseBackend(std::make_unique<Engine::FilePrefsBackend>(file));
+  return file;
+}
+
+/// Ends the session as a phone ends one: the game goes to the background (terrains save their
+/// stages), then quits (the store is written).
+bool SaveAndQuit(Engine::Scene& level, const std::vector<MiningTerrain*>& terrains,
+                 const fs::path& file) {
+  Engine::Application::Pause(level, true);
+  Engine::Application::Quit(level);
+  // Nothing is left to write unless the quit's own save failed; this tries once more.
+  if (!Engine::Prefs::Save()) {
+    std::fprintf(stderr, "lodestride: the store could not be written to %s\n", file.string().c_str());
+    return false;
+  }
+  std::printf("saved to %s:\n", file.string().c_str());
+  for (const MiningTerrain* terrain : terrains) {
+    const std::string key = Lodestride::SaveKeys::TerrainStates(terrain->Name());
+    std::printf("  '%s': %zu characters, the stages of %d blocks, %d of them mined\n",
+                Lodestride::SaveSystem::StoreKey(key).c_str(),
+                Lodestride::SaveSystem::GetString(key).size(), terrain->NumberOfBlocks(),
+                MinedRecords(*terrain));
+  }
+  std::printf("run again with the same --save-dir to continue from these stages\n");
+  return true;
+}
+
+int RunLevel(Lodestride::GameContent& content, const Options& options) {
+  const std::optional<fs::path> saves = OpenSaves(options.saveDir);
+  if (!saves) return 1;
+  Engine::Scene level{kLevel};
+  level.MakeActive();
+  if (!NoProblems(content.LoadScene(kLevel, level))) return 1;
+  const std::vector<MiningTerrain*> terrains = level.FindObjectsOfType<MiningTerrain>();
+  if (terrains.empty()) {
+    std::fprintf(stderr, "lodestride: scene %s has no MiningTerrain to play\n", kLevel);
+    return 1;
+  }
+  // Until zones exist, the runner loads the saved stages as a zone does at level start.
+  for (MiningTerrain* terrain : terrains) terrain->LoadMiningTerrain();
+  std::printf("level %s: %zu terrains, saves in %s\n", kLevel, terrains.size(),
+              saves->string().c_str());
+  PrintTerrains(terrains, "at start");
+  Probe probe(terrains, content.Economy().pickaxeTable.GetLevelDamage(0));
+  probe.Describe();
+  for (int frame = 0; frame < options.frames; ++frame) {
+    probe.Step(level);
+    level.Frame(kFrameTime);
+  }
+  PrintOutcome(probe, level, options.frames);
+  PrintTerrains(terrains, "now");
+  return SaveAndQuit(level, terrains, *saves) ? 0 : 1;
 }
 
 int Play(const Options& options) {
   std::printf("lodestride: headless run on %s\n", options.content.c_str());
-  const auto economy = LoadEconomy(options.content);
-  if (!economy) return 1;
-  PrintEconomy(*economy);
-  RunLevel(options.frames);
-  return 0;
+  Lodestride::GameContent content;
+  if (!NoProblems(content.Load(options.content))) return 1;
+  PrintEconomy(content.Economy());
+  return RunLevel(content, options);
 }
 
 int Check(const Options& options) {
-  const bool economyGood = LoadEconomy(options.content).has_value();
-  const std::vector<std::string> errors = Engine::CheckContent(options.content);
-  for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
-  if (!economyGood || !errors.empty()) return 1;
+  Lodestride::GameContent content;
+  if (!NoProblems(content.Check(options.content))) return 1;
   std::printf("%s: no errors\n", options.content.c_str());
   return 0;
 }

@@ -1,5 +1,6 @@
 // The game's economy in one asset: the four level and ore tables, and the worksheet and column
 // names under which the designers' spreadsheet holds them (the sheet loader reads by these).
+// The holder and its tables are data assets; the holder owns the tables.
 #pragma once
 
 #include <string>
@@ -8,10 +9,11 @@
 #include "data/ore_table.h"
 #include "data/pickaxe_table.h"
 #include "data/stack_capacity_table.h"
+#include "engine/core/asset.h"
 
 namespace Lodestride {
 
-class DataHolder {
+class DataHolder : public Engine::Asset {
  public:
   DataHolder();
 

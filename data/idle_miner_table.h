@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/table_growth.h"
+#include "engine/core/asset.h"
 
 namespace Lodestride {
 
@@ -19,7 +20,7 @@ struct IdleMinerDefinition {
   float timeToFillUp = 0;
 };
 
-class IdleMinerTable {
+class IdleMinerTable : public Engine::Asset {
  public:
   /// Index = generator level.
   std::vector<IdleMinerDefinition> idleMinerDefinitions;

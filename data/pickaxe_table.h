@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/table_growth.h"
+#include "engine/core/asset.h"
 
 namespace Lodestride {
 
@@ -13,7 +14,7 @@ struct PickaxeUpgradeDefinition {
   double price = 0;
 };
 
-class PickaxeTable {
+class PickaxeTable : public Engine::Asset {
  public:
   float priceInfiniteMultiplier = 1;
   float damageInfiniteMultiplier = 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/table_growth.h"
+#include "engine/core/asset.h"
 
 namespace Lodestride {
 
@@ -17,7 +18,7 @@ struct StackUpgradeDefinition {
   double price = 0;
 };
 
-class StackCapacityTable {
+class StackCapacityTable : public Engine::Asset {
  public:
   float priceInfiniteMultiplier = 1;
   float capacityInfiniteMultiplier = 1;

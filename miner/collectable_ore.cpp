@@ -108,6 +108,7 @@ void CollectableOre::OnDisable() {
 
 void CollectableOre::Describe(Engine::Describer<CollectableOre>& d) {
   d.Base<GamePiece>();
+  d.Field("oreTable", &CollectableOre::oreTable);
   d.Field("timeBeforeCollect", &CollectableOre::timeBeforeCollect);
   d.Field("backpackRenderer", &CollectableOre::backpackRenderer);
   d.Field("collectable", &CollectableOre::collectable);

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "data/ore_table.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -28,13 +29,13 @@ class Describer;
 namespace Lodestride {
 
 class Collectable;
-class OreTable;
 
 class CollectableOre : public GamePiece {
  public:
   static constexpr const char* kPoolName = "BaseOre";
 
-  const OreTable* oreTable = nullptr;
+  /// The level's ore table (content: "@economy/OreTable").
+  Engine::Ref<OreTable> oreTable;
   /// Seconds a dropped piece lies before it can be picked up.
   float timeBeforeCollect = 0.7f;
   /// Takes the ore's material.

@@ -43,6 +43,7 @@ void TopObjectSettings::Describe(Engine::Describer<TopObjectSettings>& d) {
 
 void MiningBlock::Describe(Engine::Describer<MiningBlock>& d) {
   d.Base<GamePiece>();
+  d.Field("oreTable", &MiningBlock::oreTable);
   d.Field("startingHP", &MiningBlock::startingHP);
   d.Field("oreWorth", &MiningBlock::oreWorth);
   d.Field("oreName", &MiningBlock::oreName);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ore_table.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -27,7 +28,6 @@ class Describer;
 namespace Lodestride {
 
 class CollectableOre;
-class OreTable;
 struct OreDefinition;
 
 /// A top piece: entry 0 of a block's list is the intact top, the others are broken tops.
@@ -44,7 +44,8 @@ class MiningBlock : public GamePiece {
   static constexpr const char* kPoolName = "MiningBlockBase";
   static constexpr float kMinedStage = 4.0f;
 
-  const OreTable* oreTable = nullptr;
+  /// The level's ore table (content: "@economy/OreTable").
+  Engine::Ref<OreTable> oreTable;
   double startingHP = 3.0;
   /// Ore pieces the intact block holds.
   int oreWorth = 3;

@@ -13,6 +13,7 @@
 namespace Lodestride {
 
 void MiningTerrain::Describe(Engine::Describer<MiningTerrain>& d) {
+  d.Field("oreTable", &MiningTerrain::oreTable);
   d.Field("diagram", &MiningTerrain::diagram);
   d.Field("savingTexts", &MiningTerrain::savingTexts);
   d.Field("blocks", &MiningTerrain::blocks);

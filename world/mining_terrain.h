@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/ore_table.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/color.h"
 #include "engine/core/event.h"
@@ -34,13 +35,13 @@ class Describer;
 namespace Lodestride {
 
 class MiningBlock;
-class OreTable;
 
 class MiningTerrain : public Engine::Behaviour {
  public:
   /// Raised by LoadMiningTerrain with the number of blocks still standing.
   InstanceEvent<int> OnStartingActiveBlocksDefined;
-  const OreTable* oreTable = nullptr;
+  /// The level's ore table (content: "@economy/OreTable").
+  Engine::Ref<OreTable> oreTable;
   /// The layout image, laid flat: image right is east (+x), image up is north (+z).
   Engine::Ref<Engine::SpriteRenderer> diagram;
   /// Position maps that carry an older per-block save over to the grid records.

@@ -12,6 +12,13 @@ void AnimationClip::AddEvent(std::string name, float time) {
   events_.insert(after, AnimationEvent{time, std::move(name)});
 }
 
+void AnimationClip::SetEvents(std::vector<AnimationEvent> events) {
+  std::stable_sort(
+      events.begin(), events.end(),
+      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+  events_ = std::move(events);
+}
+
 std::vector<std::string> AnimationClip::Problems() const {
   std::vector<std::string> problems;
   const std::string where = "clip \"" + Name() + "\": ";

@@ -29,6 +29,8 @@ class AnimationClip : public Asset {
 
   /// Adds an event; events stay sorted by time, equal times in the order added.
   void AddEvent(std::string name, float time);
+  /// Replaces every event (content sets them this way); sorted as AddEvent keeps them.
+  void SetEvents(std::vector<AnimationEvent> events);
   const std::vector<AnimationEvent>& Events() const { return events_; }
 
   /// What is wrong with the clip for content checks: a length below zero, events outside

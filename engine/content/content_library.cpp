@@ -1,7 +1,13 @@
 #include "engine/content/content_library.h"
 
+#include <typeinfo>
+#include <utility>
+
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/content/content_store.h"
 #include "engine/content/engine_components.h"
+#include "engine/core/log.h"
 
 namespace Engine {
 namespace {
@@ -27,15 +33,50 @@ std::optional<Json> DryPass(ContentStore& store, const std::string& name, Conten
   return document;
 }
 
+/// What the assets' own checks find wrong (a clip's events outside it, a transition to no
+/// state), each line naming the asset's file. A controller's lines include its clips' problems,
+/// so a broken clip shows under its own file and under every controller that plays it.
+void CheckAssets(const ContentStore& store, ContentErrors& errors) {
+  for (const auto& [asset, file] : store.JsonAssets()) {
+    std::vector<std::string> problems;
+    if (const auto* controller = dynamic_cast<const AnimatorController*>(asset)) {
+      problems = controller->Problems();
+    } else if (const auto* clip = dynamic_cast<const AnimationClip*>(asset)) {
+      problems = clip->Problems();
+    }
+    for (const std::string& problem : problems) errors.Add(file, "", "", problem);
+  }
+}
+
 }  // namespace
 
 ContentLibrary::ContentLibrary() : store_(std::make_unique<ContentStore>(std::string())) {}
 
 ContentLibrary::~ContentLibrary() = default;
 
+bool ContentLibrary::AddAsset(const std::string& name, std::unique_ptr<Asset> asset) {
+  if (!AddAsset(name, *asset)) return false;
+  ownedGameAssets_.push_back(std::move(asset));
+  return true;
+}
+
+bool ContentLibrary::AddAsset(const std::string& name, Asset& asset) {
+  for (const Asset* added : gameAssets_) {
+    if (added->Name() == name && typeid(*added) == typeid(asset)) {
+      Log::Error("ContentLibrary: there is already a " + ComponentRegistry::DisplayName(typeid(asset)) +
+                 " named '" + name + "'");
+      return false;
+    }
+  }
+  asset.SetName(name);
+  gameAssets_.push_back(&asset);
+  return true;
+}
+
 std::vector<std::string> ContentLibrary::Load(const std::string& folder) {
   RegisterEngineComponents();
   store_ = std::make_unique<ContentStore>(folder);
+  for (Asset* asset : gameAssets_) store_->AddGameAsset(*asset);
   store_->Load();
   return store_->Errors().List();
 }
@@ -71,6 +112,14 @@ std::vector<std::string> ContentLibrary::CheckScene(const std::string& name) {
   return DryBuild(name);
 }
 
+std::vector<std::string> ContentLibrary::CheckBuild() {
+  ContentErrors errors;
+  CheckAssets(*store_, errors);
+  // Scenes are checked even when the folder has problems, so one run lists them all.
+  for (const std::string& scene : BuildOrder()) errors.Append(DryBuild(scene));
+  return errors.List();
+}
+
 std::vector<std::string> ContentLibrary::DryBuild(const std::string& name) {
   ContentErrors errors;
   DryPass(*store_, name, errors);
@@ -81,8 +130,7 @@ std::vector<std::string> CheckContent(const std::string& folder) {
   ContentLibrary library;
   ContentErrors errors;
   errors.Append(library.Load(folder));
-  // Scenes are checked even when the folder has problems, so one run lists them all.
-  for (const std::string& scene : library.BuildOrder()) errors.Append(library.DryBuild(scene));
+  errors.Append(library.CheckBuild());
   return errors.List();
 }
 

@@ -11,7 +11,8 @@
 //   templates/<Name>.json    one object tree each, kept in a dormant scene ("#Name" in content)
 //   scenes/<Name>.json       {"name": "Mine", "objects": [...]}
 // Object trees and reference texts are described in tree_builder.h and reference_resolver.h.
-// Built-in meshes "Cube", "Sphere", "Capsule", "Cylinder" and "Quad" exist without a file.
+// Built-in meshes "Cube", "Sphere", "Capsule", "Cylinder" and "Quad" exist without a file, and
+// so do the assets the game made itself and added before Load (its economy tables).
 //
 // Problems are collected, never thrown: every one names the file, the object path and the field,
 // and a load with any problem builds nothing in the running scene.
@@ -34,6 +35,14 @@ class ContentLibrary {
   ~ContentLibrary();
   ContentLibrary(const ContentLibrary&) = delete;
   ContentLibrary& operator=(const ContentLibrary&) = delete;
+
+  /// Adds an asset the game made itself to every later Load, as if the folder held it under
+  /// `name` (the asset takes that name): content refers to it as "@name" and Find answers it,
+  /// and a folder asset of the same name and type is reported as a duplicate. False, and
+  /// nothing added, when an added asset already has that name and type.
+  bool AddAsset(const std::string& name, std::unique_ptr<Asset> asset);
+  /// The same for an asset the caller keeps; it must outlive the library.
+  bool AddAsset(const std::string& name, Asset& asset);
 
   /// Reads every layer name, asset, image, text and template of `folder` and the scene list.
   /// Answers every problem found (none: loaded). Loading again replaces what was read before;
@@ -66,17 +75,22 @@ class ContentLibrary {
   std::vector<std::string> LoadScene(const std::string& name, Scene& scene);
   /// The dry pass alone.
   std::vector<std::string> CheckScene(const std::string& name);
+  /// On what the last Load read, even when it had problems: the own checks of its animation
+  /// clips and animator controllers, and a dry pass of every scene of its build. Answers those
+  /// problems; the Load's own stay in Errors().
+  std::vector<std::string> CheckBuild();
 
  private:
-  friend std::vector<std::string> CheckContent(const std::string& folder);
-
   std::vector<std::string> DryBuild(const std::string& name);
 
+  std::vector<std::unique_ptr<Asset>> ownedGameAssets_;
+  std::vector<Asset*> gameAssets_;
   std::unique_ptr<ContentStore> store_;
 };
 
-/// Reads `folder` and checks every scene of its build (build.json, else every scene) in dry
-/// passes; answers every problem. `lodestride check` prints them.
+/// Reads `folder`, runs the own checks of its animation clips and animator controllers, and
+/// checks every scene of its build (build.json, else every scene) in dry passes; answers every
+/// problem. `lodestride check` prints them.
 std::vector<std::string> CheckContent(const std::string& folder);
 
 }  // namespace Engine

@@ -93,7 +93,11 @@ void ContentStore::Load() {
   LoadImages();
   LoadTexts();
   LoadTemplates();
+  // Assets are complete before any template sets its fields, whose setters may read them (an
+  // animator enters its controller's entry state); an asset needs no more of a template than
+  // its objects, which a reference makes on demand.
   SetAssetFields();
+  for (auto& [name, entry] : templates_) Finish(entry, name);
   LoadSceneList();
   LoadBuildOrder();
 }
@@ -103,6 +107,8 @@ const std::vector<Asset*>& ContentStore::AssetsNamed(const std::string& name) co
   const auto it = assetsByName_.find(name);
   return it != assetsByName_.end() ? it->second : kNone;
 }
+
+void ContentStore::AddGameAsset(Asset& asset) { assetsByName_[asset.Name()].push_back(&asset); }
 
 SceneObject* ContentStore::FindTemplate(const std::string& name) const {
   const auto it = templates_.find(name);
@@ -229,6 +235,7 @@ void ContentStore::LoadAssets() {
     }
     if (Asset* made = AddAsset(assetType->make(NameBelow("assets", file)), file)) {
       pendingAssets_.push_back({made, assetType, std::move(*document), file});
+      jsonAssets_.push_back({made, file});
     }
   }
 }
@@ -272,7 +279,6 @@ void ContentStore::LoadTemplates() {
     entry.file = file;
     entry.document = JsonFile::Read(PathOf(file), file, errors_);
   }
-  for (auto& [name, entry] : templates_) Finish(entry, name);
 }
 
 void ContentStore::SetAssetFields() {

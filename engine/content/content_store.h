@@ -31,6 +31,9 @@ class ContentStore {
 
   /// Every asset of that name (an image gives a Texture and a Sprite of one name).
   const std::vector<Asset*>& AssetsNamed(const std::string& name) const;
+  /// Makes an asset the game made itself known by its name, like the folder's own; the store
+  /// does not own it. Given before Load, so a folder asset of its name and type is a duplicate.
+  void AddGameAsset(Asset& asset);
   Scene& Templates() { return templateScene_; }
   /// The root of a finished template, or nullptr.
   SceneObject* FindTemplate(const std::string& name) const;
@@ -39,6 +42,13 @@ class ContentStore {
   /// A finished template to copy (built now if need be); refuses a template that would contain
   /// itself.
   SceneObject* TemplateForInstance(const std::string& name, std::string& problem);
+
+  struct JsonAsset {
+    Asset* asset;
+    std::string file;
+  };
+  /// Every asset read from a JSON file, with its file, in file order.
+  const std::vector<JsonAsset>& JsonAssets() const { return jsonAssets_; }
 
   const std::vector<std::string>& BuildOrder() const { return buildOrder_; }
   bool HasScene(const std::string& name) const { return sceneFiles_.count(name) != 0; }
@@ -92,6 +102,7 @@ class ContentStore {
   std::vector<std::unique_ptr<Asset>> assets_;
   std::unordered_map<std::string, std::vector<Asset*>> assetsByName_;
   std::vector<PendingAsset> pendingAssets_;
+  std::vector<JsonAsset> jsonAssets_;
   std::map<std::string, TemplateFile> templates_;
   std::map<std::string, std::string> sceneFiles_;
   std::vector<std::string> buildOrder_;

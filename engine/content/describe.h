@@ -291,7 +291,8 @@ std::shared_ptr<const FieldType> EnumType(
 }
 
 template <class E>
-std::shared_ptr<const FieldType> FlagsType(std::initializer_list<std::pair<const char*, E>> values) {
+std::shared_ptr<const FieldType> FlagsType(
+    std::initializer_list<std::pair<const char*, E>> values) {
   static_assert(std::is_enum_v<E>, "d.Flags describes an enum whose values combine as bits");
   auto type = Scalar(FieldKind::Flags);
   for (const auto& [name, value] : values)
@@ -426,7 +427,8 @@ class Describer {
         {std::move(name), std::move(type), [toSelf = toSelf_, member](void* holder) -> void* {
            T* self = static_cast<T*>(toSelf ? toSelf(holder) : holder);
            return &(self->*member);
-         }});
+         },
+         {}});
   }
 
   template <class F, class Get, class Set>

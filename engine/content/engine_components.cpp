@@ -2,12 +2,22 @@
 
 #include "engine/content/asset_registry.h"
 #include "engine/content/component_registry.h"
+#include "engine/content/engine_components_parts.h"
 #include "engine/content/text_asset.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/view/render_assets.h"
 #include "engine/view/renderers.h"
 
+// Behaviours (colliders, bodies, animators, effects, the joystick) are switched on and off by
+// the loader's "enabled"; plain components that hide (renderers, widgets) describe their own.
+
 namespace Engine {
 namespace {
+
+// Renderers and their assets.
 
 void DescribeMeshFilter(Describer<MeshFilter>& d) { d.Field("mesh", &MeshFilter::mesh); }
 
@@ -37,12 +47,61 @@ void DescribeSprite(Describer<Sprite>& d) {
   d.Field("pivotY", &Sprite::pivotY);
 }
 
+// Physics.
+
+template <class C>
+void DescribeCollider(Describer<C>& d) {
+  d.Field("isTrigger", &Collider::isTrigger);
+  d.Field("center", &Collider::center);
+}
+
+void DescribeBoxCollider(Describer<BoxCollider>& d) {
+  DescribeCollider(d);
+  d.Field("size", &BoxCollider::size);
+}
+
+void DescribeSphereCollider(Describer<SphereCollider>& d) {
+  DescribeCollider(d);
+  d.Field("radius", &SphereCollider::radius);
+}
+
+void DescribeCapsuleCollider(Describer<CapsuleCollider>& d) {
+  DescribeCollider(d);
+  d.Field("radius", &CapsuleCollider::radius);
+  d.Field("height", &CapsuleCollider::height);
+}
+
+void DescribeRigidbody(Describer<Rigidbody>& d) {
+  using Constraint = RigidbodyConstraints;
+  d.Field("velocity", &Rigidbody::velocity);
+  d.Field("useGravity", &Rigidbody::useGravity);
+  d.Field("isKinematic", &Rigidbody::isKinematic);
+  d.Field("drag", &Rigidbody::drag);
+  d.Flags("constraints", &Rigidbody::constraints,
+          {{"None", Constraint::None},
+           {"FreezePositionX", Constraint::FreezePositionX},
+           {"FreezePositionY", Constraint::FreezePositionY},
+           {"FreezePositionZ", Constraint::FreezePositionZ},
+           {"FreezeRotationX", Constraint::FreezeRotationX},
+           {"FreezeRotationY", Constraint::FreezeRotationY},
+           {"FreezeRotationZ", Constraint::FreezeRotationZ},
+           {"FreezePosition", Constraint::FreezePosition},
+           {"FreezeRotation", Constraint::FreezeRotation},
+           {"FreezeAll", Constraint::FreezeAll}});
+}
+
 }  // namespace
 
 void RegisterEngineComponents() {
   ComponentRegistry::Register<MeshFilter>("MeshFilter", &DescribeMeshFilter);
   ComponentRegistry::Register<MeshRenderer>("MeshRenderer", &DescribeRenderer<MeshRenderer>);
   ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer", &DescribeSpriteRenderer);
+  ComponentRegistry::Register<BoxCollider>("BoxCollider", &DescribeBoxCollider);
+  ComponentRegistry::Register<SphereCollider>("SphereCollider", &DescribeSphereCollider);
+  ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider", &DescribeCapsuleCollider);
+  ComponentRegistry::Register<Rigidbody>("Rigidbody", &DescribeRigidbody);
+  RegisterEngineAnimationTypes();
+  RegisterEngineUiTypes();
   AssetRegistry::Register<Material>("Material", &DescribeMaterial);
   AssetRegistry::Register<Mesh>("Mesh", &DescribeMesh);
   AssetRegistry::Register<Sprite>("Sprite", &DescribeSprite);

@@ -1,7 +1,9 @@
 // The engine's own content types: the renderer components (MeshFilter, MeshRenderer,
-// SpriteRenderer) and the asset kinds every content folder may use (Material, Mesh, Sprite, and
-// the file-made Texture and TextAsset). The content loader registers them itself; the app may
-// call this first too.
+// SpriteRenderer), the physics components (BoxCollider, SphereCollider, CapsuleCollider,
+// Rigidbody), animation (Animator, ParticleEffect), the UI widgets and the Joystick, and the
+// asset kinds every content folder may use (Material, Mesh, Sprite, AnimationClip,
+// AnimatorController, and the file-made Texture and TextAsset). The content loader registers
+// them itself; the app may call this first too.
 #pragma once
 
 namespace Engine {

@@ -1,7 +1,11 @@
 #include "engine/content/field_text.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/content/asset_registry.h"
 #include "engine/content/component_registry.h"
@@ -41,10 +45,46 @@ std::string EnumText(const FieldType& type, const void* value) {
   return std::to_string(number);
 }
 
+/// One name when a value has it, else the names whose bits make up the value, widest first
+/// ("FreezeRotation" rather than its three axes), listed in description order; bits that no
+/// name covers leave the plain number.
+std::string FlagsText(const FieldType& type, const void* value) {
+  const int64_t bits = type.readInteger(value);
+  for (const auto& [name, named] : type.enumValues) {
+    if (named == bits) return Quoted(name);
+  }
+  const auto width = [&type](size_t i) {
+    return std::popcount(static_cast<uint64_t>(type.enumValues[i].second));
+  };
+  std::vector<size_t> widestFirst;
+  for (size_t i = 0; i < type.enumValues.size(); ++i) widestFirst.push_back(i);
+  std::stable_sort(widestFirst.begin(), widestFirst.end(),
+                   [&width](size_t a, size_t b) { return width(a) > width(b); });
+  int64_t left = bits;
+  std::vector<bool> taken(type.enumValues.size(), false);
+  for (size_t i : widestFirst) {
+    const int64_t named = type.enumValues[i].second;
+    if (named == 0 || (named & left) != named) continue;
+    taken[i] = true;
+    left &= ~named;
+  }
+  if (left != 0) return std::to_string(bits);
+  std::string text = "[";
+  for (size_t i = 0; i < taken.size(); ++i) {
+    if (taken[i]) text += (text.size() == 1 ? "" : ", ") + Quoted(type.enumValues[i].first);
+  }
+  return text + "]";
+}
+
 std::vector<FieldText::Entry> ReadRecord(const FieldType& record, void* holder) {
   std::vector<FieldText::Entry> entries;
   for (const FieldDescription& field : record.fields) {
-    entries.push_back({field.name, FieldText::Of(*field.type, field.reach(holder))});
+    std::string text;
+    field.Use(holder, [&](void* value) {
+      text = FieldText::Of(*field.type, value);
+      return false;
+    });
+    entries.push_back({field.name, std::move(text)});
   }
   return entries;
 }
@@ -76,6 +116,10 @@ std::string FieldText::Of(const FieldType& type, void* value) {
       return NumberText::FormatPersisted(*static_cast<const double*>(value));
     case FieldKind::String:
       return Quoted(*static_cast<const std::string*>(value));
+    case FieldKind::Vector2: {
+      const auto& v = *static_cast<const Vector2*>(value);
+      return Numbers({v.x, v.y});
+    }
     case FieldKind::Vector3: {
       const auto& v = *static_cast<const Vector3*>(value);
       return Numbers({v.x, v.y, v.z});
@@ -89,7 +133,10 @@ std::string FieldText::Of(const FieldType& type, void* value) {
       return Numbers({c.r, c.g, c.b, c.a});
     }
     case FieldKind::Enum:
+    case FieldKind::Index:
       return EnumText(type, value);
+    case FieldKind::Flags:
+      return FlagsText(type, value);
     case FieldKind::Layer:
       return std::to_string(type.readInteger(value));
     case FieldKind::LayerMask:

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/layer_mask.h"
 
@@ -12,9 +14,10 @@ namespace {
 
 std::string Got(const Json& value) { return ", got " + JsonFile::Shown(value); }
 
-std::optional<std::string> ToThree(const Json& value, const char* expected, float (&out)[3]) {
-  if (!value.is_array() || value.size() != 3) return std::string(expected) + Got(value);
-  for (size_t i = 0; i < 3; ++i) {
+template <size_t N>
+std::optional<std::string> ToNumbers(const Json& value, const char* expected, float (&out)[N]) {
+  if (!value.is_array() || value.size() != N) return std::string(expected) + Got(value);
+  for (size_t i = 0; i < N; ++i) {
     if (JsonValues::ToFloat(value[i], out[i])) {
       return std::string(expected) + ", got " + JsonFile::Shown(value[i]) + " at place " +
              std::to_string(i + 1);
@@ -71,6 +74,77 @@ std::string Joined(const std::vector<std::string>& names) {
   return joined;
 }
 
+std::vector<std::string> ValueNames(const FieldType& type) {
+  std::vector<std::string> names;
+  for (const auto& [name, number] : type.enumValues) names.push_back(name);
+  return names;
+}
+
+std::optional<int64_t> NamedValue(const FieldType& type, const Json& value) {
+  if (!value.is_string()) return std::nullopt;
+  for (const auto& [name, number] : type.enumValues) {
+    if (value.get_ref<const std::string&>() == name) return number;
+  }
+  return std::nullopt;
+}
+
+/// One name, or a list of names whose bits combine.
+std::optional<std::string> WriteFlags(const FieldType& type, void* slot, const Json& value) {
+  const std::string expected = "expects one of " + Joined(ValueNames(type)) + ", or a list of them";
+  if (!value.is_array()) {
+    const std::optional<int64_t> bits = NamedValue(type, value);
+    if (!bits) return expected + Got(value);
+    type.writeInteger(slot, *bits);
+    return std::nullopt;
+  }
+  int64_t combined = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const std::optional<int64_t> bits = NamedValue(type, value[i]);
+    if (!bits) {
+      return expected + ", got " + JsonFile::Shown(value[i]) + " at place " +
+             std::to_string(i + 1);
+    }
+    combined |= *bits;
+  }
+  type.writeInteger(slot, combined);
+  return std::nullopt;
+}
+
+/// The place of the entry named `name` in the list `list` of `outermost`, or nothing.
+std::optional<int64_t> EntryNamed(const Json& outermost, const std::string& list,
+                                  const std::string& name) {
+  const auto entries = outermost.find(list);
+  if (entries == outermost.end() || !entries->is_array()) return std::nullopt;
+  for (size_t i = 0; i < entries->size(); ++i) {
+    const Json& entry = (*entries)[i];
+    const auto named = entry.is_object() ? entry.find("name") : entry.end();
+    if (named != entry.end() && named->is_string() && named->get_ref<const std::string&>() == name)
+      return static_cast<int64_t>(i);
+  }
+  return std::nullopt;
+}
+
+/// A number, a fixed name, or the name of an entry of the type's list in `outermost`.
+std::optional<std::string> WriteIndex(const FieldType& type, void* slot, const Json& value,
+                                      const Json& outermost) {
+  if (value.is_number()) {
+    int number = 0;
+    if (auto problem = JsonValues::ToInt(value, number)) return problem;
+    type.writeInteger(slot, number);
+    return std::nullopt;
+  }
+  if (!value.is_string()) {
+    std::string expected = "expects a number or the name of an entry of " + type.indexList;
+    if (!type.enumValues.empty()) expected += ", or " + Joined(ValueNames(type));
+    return expected + Got(value);
+  }
+  std::optional<int64_t> number = NamedValue(type, value);
+  if (!number) number = EntryNamed(outermost, type.indexList, value.get<std::string>());
+  if (!number) return type.indexList + " has no entry named '" + value.get<std::string>() + "'";
+  type.writeInteger(slot, *number);
+  return std::nullopt;
+}
+
 std::string UnknownField(const FieldType& record, const std::string& owner) {
   std::vector<std::string> names;
   for (const FieldDescription& field : record.fields) names.push_back(field.name);
@@ -104,16 +178,24 @@ std::optional<std::string> JsonValues::ToFloat(const Json& value, float& out) {
   return std::nullopt;
 }
 
+std::optional<std::string> JsonValues::ToVector2(const Json& value, Vector2& out) {
+  float v[2];
+  if (auto problem = ToNumbers(value, "expects [x, y]", v)) return problem;
+  out = {v[0], v[1]};
+  return std::nullopt;
+}
+
 std::optional<std::string> JsonValues::ToVector3(const Json& value, Vector3& out) {
   float v[3];
-  if (auto problem = ToThree(value, "expects [x, y, z]", v)) return problem;
+  if (auto problem = ToNumbers(value, "expects [x, y, z]", v)) return problem;
   out = {v[0], v[1], v[2]};
   return std::nullopt;
 }
 
 std::optional<std::string> JsonValues::ToRotation(const Json& value, Quaternion& out) {
   float v[3];
-  if (auto problem = ToThree(value, "expects Euler angles [x, y, z] in degrees", v)) return problem;
+  if (auto problem = ToNumbers(value, "expects Euler angles [x, y, z] in degrees", v))
+    return problem;
   out = Quaternion::Euler(v[0], v[1], v[2]);
   return std::nullopt;
 }
@@ -156,49 +238,75 @@ std::optional<std::string> JsonValues::ToLayer(const Json& value, int& out) {
 void FieldWriter::WriteFields(const FieldType& record, void* holder, const Json& entry,
                               const std::string& owner,
                               std::initializer_list<std::string_view> skip) const {
+  WriteRecord(record, holder, entry, owner, skip, entry);
+}
+
+void FieldWriter::WriteRecord(const FieldType& record, void* holder, const Json& entry,
+                              const std::string& owner,
+                              std::initializer_list<std::string_view> skip,
+                              const Json& outermost) const {
   if (!entry.is_object()) {
     Problem(owner, "expects an object of fields" + Got(entry));
     return;
   }
+  std::vector<std::pair<const FieldDescription*, const Json*>> properties;
   for (const auto& [key, value] : entry.items()) {
     bool skipped = false;
     for (std::string_view s : skip) skipped = skipped || key == s;
     if (skipped) continue;
-    const std::string field = owner + "." + key;
     const FieldDescription* described = record.Find(key);
     if (described == nullptr) {
-      Problem(field, UnknownField(record, owner));
-      continue;
+      Problem(owner + "." + key, UnknownField(record, owner));
+    } else if (described->IsProperty()) {
+      properties.emplace_back(described, &value);
+    } else {
+      WriteValue(*described->type, described->reach(holder), value, owner + "." + key, outermost);
     }
-    WriteValue(*described->type, described->reach(holder), value, field);
+  }
+  for (const FieldDescription& described : record.fields) {
+    for (const auto& [property, value] : properties) {
+      if (property == &described)
+        WriteProperty(described, holder, *value, owner + "." + described.name, outermost);
+    }
   }
 }
 
+void FieldWriter::WriteProperty(const FieldDescription& property, void* holder, const Json& value,
+                                const std::string& field, const Json& outermost) const {
+  const size_t problemsBefore = errors_.Count();
+  property.access(holder, [&](void* copy) {
+    WriteValue(*property.type, copy, value, field, outermost);
+    return errors_.Count() == problemsBefore;
+  });
+}
+
 void FieldWriter::WriteValue(const FieldType& type, void* slot, const Json& value,
-                             const std::string& field) const {
+                             const std::string& field, const Json& outermost) const {
   if (type.kind == FieldKind::List) {
-    WriteList(type, slot, value, field);
+    WriteList(type, slot, value, field, outermost);
   } else if (type.kind == FieldKind::Record) {
-    WriteFields(type, slot, value, field);
-  } else if (auto problem = WriteScalar(type, slot, value)) {
+    WriteRecord(type, slot, value, field, {}, outermost);
+  } else if (auto problem = WriteScalar(type, slot, value, outermost)) {
     Problem(field, *problem);
   }
 }
 
 void FieldWriter::WriteList(const FieldType& type, void* slot, const Json& value,
-                            const std::string& field) const {
+                            const std::string& field, const Json& outermost) const {
   if (!value.is_array()) {
     Problem(field, "expects a list" + Got(value));
     return;
   }
   type.resize(slot, value.size());
   for (size_t i = 0; i < value.size(); ++i) {
-    WriteValue(*type.element, type.at(slot, i), value[i], field + "[" + std::to_string(i) + "]");
+    WriteValue(*type.element, type.at(slot, i), value[i], field + "[" + std::to_string(i) + "]",
+               outermost);
   }
 }
 
 std::optional<std::string> FieldWriter::WriteScalar(const FieldType& type, void* slot,
-                                                    const Json& value) const {
+                                                    const Json& value,
+                                                    const Json& outermost) const {
   switch (type.kind) {
     case FieldKind::Bool:
       return JsonValues::ToBool(value, *static_cast<bool*>(slot));
@@ -212,6 +320,8 @@ std::optional<std::string> FieldWriter::WriteScalar(const FieldType& type, void*
       if (!value.is_string()) return "expects a text" + Got(value);
       *static_cast<std::string*>(slot) = value.get<std::string>();
       return std::nullopt;
+    case FieldKind::Vector2:
+      return JsonValues::ToVector2(value, *static_cast<Vector2*>(slot));
     case FieldKind::Vector3:
       return JsonValues::ToVector3(value, *static_cast<Vector3*>(slot));
     case FieldKind::Quaternion:
@@ -219,16 +329,15 @@ std::optional<std::string> FieldWriter::WriteScalar(const FieldType& type, void*
     case FieldKind::Color:
       return JsonValues::ToColor(value, *static_cast<Color*>(slot));
     case FieldKind::Enum: {
-      std::vector<std::string> names;
-      for (const auto& [name, number] : type.enumValues) {
-        if (value.is_string() && value.get_ref<const std::string&>() == name) {
-          type.writeInteger(slot, number);
-          return std::nullopt;
-        }
-        names.push_back(name);
-      }
-      return "expects one of " + Joined(names) + Got(value);
+      const std::optional<int64_t> number = NamedValue(type, value);
+      if (!number) return "expects one of " + Joined(ValueNames(type)) + Got(value);
+      type.writeInteger(slot, *number);
+      return std::nullopt;
     }
+    case FieldKind::Flags:
+      return WriteFlags(type, slot, value);
+    case FieldKind::Index:
+      return WriteIndex(type, slot, value, outermost);
     case FieldKind::Layer: {
       int layer = 0;
       if (auto problem = JsonValues::ToLayer(value, layer)) return problem;

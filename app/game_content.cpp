@@ -1,0 +1,88 @@
+#include "app/game_content.h"
+
+#include <utility>
+
+#include "app/game_components.h"
+#include "data/economy_sheets.h"
+#include "engine/view/render_assets.h"
+#include "world/ore_materials.h"
+
+namespace Lodestride {
+namespace {
+
+void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
+
+/// One asset name of an ore definition and the type it must name.
+template <class T>
+T* FindNamed(const Engine::ContentLibrary& library, const std::string& economyFile,
+             const std::string& ore, const char* field, const std::string& name, const char* kind,
+             std::vector<std::string>& errors) {
+  T* found = library.Find<T>(name);
+  if (found == nullptr) {
+    errors.push_back(economyFile + ": oreTable." + ore + "." + field + ": no " + kind + " named '" +
+                     name + "' in the content");
+  }
+  return found;
+}
+
+}  // namespace
+
+GameContent::GameContent()
+    : economy_(std::make_unique<DataHolder>()),
+      library_(std::make_unique<Engine::ContentLibrary>()) {}
+
+GameContent::~GameContent() = default;
+
+std::vector<std::string> GameContent::Load(const std::string& folder) {
+  RegisterGameComponents();
+  EconomySheets::Result economy = EconomySheets::Load(folder);
+  errors_ = std::move(economy.errors);
+  // Without an economy the tables stay empty, so the folder is still read and checked whole.
+  economy_ = economy.dataHolder ? std::make_unique<DataHolder>(*economy.dataHolder)
+                                : std::make_unique<DataHolder>();
+  library_ = std::make_unique<Engine::ContentLibrary>();
+  AddEconomyAssets();
+  Append(errors_, library_->Load(folder));
+  if (economy.dataHolder) ResolveOreAssets(folder);
+  return errors_;
+}
+
+std::vector<std::string> GameContent::Check(const std::string& folder) {
+  std::vector<std::string> problems = Load(folder);
+  Append(problems, library_->CheckBuild());
+  return problems;
+}
+
+std::vector<std::string> GameContent::LoadScene(const std::string& name, Engine::Scene& scene) {
+  if (!errors_.empty()) return errors_;
+  return library_->LoadScene(name, scene);
+}
+
+void GameContent::AddEconomyAssets() {
+  library_->AddAsset(kDataHolderAsset, *economy_);
+  library_->AddAsset(kOreTableAsset, economy_->oreTable);
+  library_->AddAsset(kPickaxeTableAsset, economy_->pickaxeTable);
+  library_->AddAsset(kStackCapacityTableAsset, economy_->stackCapacityTable);
+  library_->AddAsset(kIdleMinerTableAsset, economy_->idleMinerTable);
+}
+
+void GameContent::ResolveOreAssets(const std::string& folder) {
+  const std::string economyFile = folder + "/data/economy.json";
+  for (const auto& [ore, definition] : economy_->oreTable.definitionsDictionary) {
+    const auto material = [&](const char* field, const std::string& name) {
+      if (auto* found = FindNamed<Engine::Material>(*library_, economyFile, ore, field, name,
+                                                    "Material", errors_)) {
+        OreMaterials::Add(name, found);
+      }
+    };
+    material("oreMaterial", definition.oreMaterial);
+    material("blockMaterial", definition.blockMaterial);
+    material("rockInsideMaterial", definition.rockInsideMaterial);
+    FindNamed<Engine::Sprite>(*library_, economyFile, ore, "hudSprite", definition.hudSprite,
+                              "Sprite", errors_);
+  }
+}
+
+}  // namespace Lodestride
