@@ -1,5 +1,6 @@
 #include "app/game_content.h"
 
+#include <initializer_list>
 #include <utility>
 
 #include "app/game_components.h"
@@ -14,18 +15,23 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& more) 
   to.insert(to.end(), more.begin(), more.end());
 }
 
-/// One asset name of an ore definition and the type it must name.
-template <class T>
-T* FindNamed(const Engine::ContentLibrary& library, const std::string& economyFile,
-             const std::string& ore, const char* field, const std::string& name, const char* kind,
-             std::vector<std::string>& errors) {
-  T* found = library.Find<T>(name);
-  if (found == nullptr) {
-    errors.push_back(economyFile + ": oreTable." + ore + "." + field + ": no " + kind + " named '" +
-                     name + "' in the content");
+/// Looks up the asset names of one ore of economy.json, reporting each name that finds nothing.
+struct OreAssets {
+  const Engine::ContentLibrary& library;
+  const std::string& economyFile;
+  const std::string& ore;
+  std::vector<std::string>& errors;
+
+  template <class T>
+  T* Find(const char* field, const std::string& name, const char* kind) const {
+    T* found = library.Find<T>(name);
+    if (found == nullptr) {
+      errors.push_back(economyFile + ": oreTable." + ore + "." + field + ": no " + kind +
+                       " named '" + name + "' in the content");
+    }
+    return found;
   }
-  return found;
-}
+};
 
 }  // namespace
 
@@ -71,17 +77,15 @@ void GameContent::AddEconomyAssets() {
 void GameContent::ResolveOreAssets(const std::string& folder) {
   const std::string economyFile = folder + "/data/economy.json";
   for (const auto& [ore, definition] : economy_->oreTable.definitionsDictionary) {
-    const auto material = [&](const char* field, const std::string& name) {
-      if (auto* found = FindNamed<Engine::Material>(*library_, economyFile, ore, field, name,
-                                                    "Material", errors_)) {
-        OreMaterials::Add(name, found);
+    const OreAssets assets{*library_, economyFile, ore, errors_};
+    for (const auto& [field, name] : {std::pair{"oreMaterial", &definition.oreMaterial},
+                                      std::pair{"blockMaterial", &definition.blockMaterial},
+                                      std::pair{"rockInsideMaterial", &definition.rockInsideMaterial}}) {
+      if (auto* material = assets.Find<Engine::Material>(field, *name, "Material")) {
+        OreMaterials::Add(*name, material);
       }
-    };
-    material("oreMaterial", definition.oreMaterial);
-    material("blockMaterial", definition.blockMaterial);
-    material("rockInsideMaterial", definition.rockInsideMaterial);
-    FindNamed<Engine::Sprite>(*library_, economyFile, ore, "hudSprite", definition.hudSprite,
-                              "Sprite", errors_);
+    }
+    assets.Find<Engine::Sprite>("hudSprite", definition.hudSprite, "Sprite");
   }
 }
 

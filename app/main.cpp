@@ -325,24 +325,32 @@ std::optional<fs::path> OpenSaves(const std::string& saveDir) {
   return file;
 }
 
-/// Ends the session as a phone ends one: the game goes to the background (terrains save their
-/// stages), then quits (the store is written).
+struct TerrainSummary {
+  std::string name;
+  int blocks;
+  int mined;
+};
+
+/// Ends the session: quitting destroys the level, whose terrains save their stages, and writes
+/// the store. The summary is taken first, while the terrains still exist.
 bool SaveAndQuit(Engine::Scene& level, const std::vector<MiningTerrain*>& terrains,
                  const fs::path& file) {
-  Engine::Application::Pause(level, true);
+  std::vector<TerrainSummary> summaries;
+  for (const MiningTerrain* terrain : terrains) {
+    summaries.push_back({terrain->Name(), terrain->NumberOfBlocks(), MinedRecords(*terrain)});
+  }
   Engine::Application::Quit(level);
-  // Nothing is left to write unless the quit's own save failed; this tries once more.
+  // Quit saves; a failed save keeps the changes, and this reports and tries once more.
   if (!Engine::Prefs::Save()) {
     std::fprintf(stderr, "lodestride: the store could not be written to %s\n", file.string().c_str());
     return false;
   }
   std::printf("saved to %s:\n", file.string().c_str());
-  for (const MiningTerrain* terrain : terrains) {
-    const std::string key = Lodestride::SaveKeys::TerrainStates(terrain->Name());
+  for (const TerrainSummary& summary : summaries) {
+    const std::string key = Lodestride::SaveKeys::TerrainStates(summary.name);
     std::printf("  '%s': %zu characters, the stages of %d blocks, %d of them mined\n",
                 Lodestride::SaveSystem::StoreKey(key).c_str(),
-                Lodestride::SaveSystem::GetString(key).size(), terrain->NumberOfBlocks(),
-                MinedRecords(*terrain));
+                Lodestride::SaveSystem::GetString(key).size(), summary.blocks, summary.mined);
   }
   std::printf("run again with the same --save-dir to continue from these stages\n");
   return true;

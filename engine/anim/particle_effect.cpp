@@ -23,6 +23,14 @@ void ParticleEffect::OnEnable() {
   if (playOnEnable) Play();
 }
 
+void ParticleEffect::OnUpdate() {
+  if (!deactivateWhenDone) return Behaviour::OnUpdate();
+  if (playing_ && !IsPlaying()) {
+    playing_ = false;
+    Owner().SetActive(false);
+  }
+}
+
 void ParticleEffect::OnDisable() { Stop(); }
 
 }  // namespace Engine

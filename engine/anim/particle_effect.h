@@ -17,6 +17,9 @@ class ParticleEffect final : public Behaviour {
   bool loop = false;
   /// Plays each time the object becomes active.
   bool playOnEnable = false;
+  /// Switches its object off when a play ends, so a pooled effect goes back to the pool. Set it
+  /// before the effect's first frame: effects without it are not ticked.
+  bool deactivateWhenDone = false;
   /// How many times Play was called, so a front-end sees every burst, repeated ones included.
   int64_t playCount = 0;
 
@@ -27,6 +30,7 @@ class ParticleEffect final : public Behaviour {
   bool IsPlaying() const;
 
   void OnEnable() override;
+  void OnUpdate() override;
   /// An effect on an object that is switched off stops, as the engine's does.
   void OnDisable() override;
 

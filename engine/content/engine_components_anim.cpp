@@ -19,6 +19,7 @@ void DescribeParticleEffect(Describer<ParticleEffect>& d) {
   d.Field("duration", &ParticleEffect::duration);
   d.Field("loop", &ParticleEffect::loop);
   d.Field("playOnEnable", &ParticleEffect::playOnEnable);
+  d.Field("deactivateWhenDone", &ParticleEffect::deactivateWhenDone);
 }
 
 void DescribeAnimationClip(Describer<AnimationClip>& d) {

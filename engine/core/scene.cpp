@@ -31,11 +31,15 @@ void SetActiveSceneName(std::string name) { ActiveName() = std::move(name); }
 Scene::Scene(std::string name, Mode mode) : name_(std::move(name)), mode_(mode) {}
 
 Scene::~Scene() {
-  for (SceneObject* root : Roots()) Destroy(*root);
+  DestroyAllObjects();
   if (ActiveScene().Get() == this) {
     ActiveScene() = nullptr;
     SetActiveSceneName(std::string());
   }
+}
+
+void Scene::DestroyAllObjects() {
+  for (SceneObject* root : Roots()) Destroy(*root);
 }
 
 void Scene::MakeActive() {

@@ -59,6 +59,8 @@ class Scene {
   void Destroy(SceneObject& object);
   /// Destroys one component (never the transform) at once.
   void Destroy(Component& component);
+  /// Destroys every object, as quitting does (OnDisable and OnDestroy run).
+  void DestroyAllObjects();
 
   void BeginLoad();
   void FinishLoad();

@@ -12,6 +12,7 @@ void Application::Pause(Scene& scene, bool paused) {
 
 void Application::Quit(Scene& scene) {
   scene.SendApplicationQuit();
+  scene.DestroyAllObjects();
   Prefs::Save();
 }
 

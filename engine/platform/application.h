@@ -11,7 +11,8 @@ class Application {
  public:
   /// Sends OnApplicationPause(paused) to the scene; on pause, then saves the store once.
   static void Pause(Scene& scene, bool paused);
-  /// Sends OnApplicationQuit, then saves the store.
+  /// Sends OnApplicationQuit, destroys every object of the scene (components that save when
+  /// destroyed do so), then saves the store.
   static void Quit(Scene& scene);
 };
 

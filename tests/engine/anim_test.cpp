@@ -771,6 +771,26 @@ TEST_F(ParticleTest, PlayOnEnablePlaysEachTimeTheObjectComesBack) {
   EXPECT_EQ(blast.playCount, 2);
 }
 
+TEST_F(ParticleTest, AnEffectThatDeactivatesWhenDoneSwitchesItsObjectOffAfterOnePlay) {
+  struct Case {
+    bool deactivateWhenDone;
+    bool loop;
+    bool activeAfterwards;
+  };
+  for (const Case& c : {Case{true, false, false}, Case{true, true, true}, Case{false, false, true}}) {
+    barrel.SetActive(true);
+    blast.deactivateWhenDone = c.deactivateWhenDone;
+    blast.loop = c.loop;
+    blast.duration = 0.25f;
+    blast.Play();
+    Frames(10);
+    EXPECT_TRUE(barrel.ActiveSelf()) << "not before the play ends";
+    Frames(10);
+    EXPECT_EQ(barrel.ActiveSelf(), c.activeAfterwards)
+        << "deactivateWhenDone " << c.deactivateWhenDone << ", loop " << c.loop;
+  }
+}
+
 TEST_F(ParticleTest, ADetachedEffectOutlivesItsFormerParent) {
   Engine::SceneObject& fx = scene.CreateObject("Blast", &barrel.GetTransform());
   Engine::ParticleEffect& effect = fx.AddComponent<Engine::ParticleEffect>();

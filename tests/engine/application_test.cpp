@@ -14,6 +14,7 @@ class PauseSaver : public Engine::Behaviour {
     if (paused) Engine::Prefs::SetInt("SavedAtPause", 1);
   }
   void OnApplicationQuit() override { Engine::Prefs::SetInt("SavedAtQuit", 1); }
+  void OnDestroy() override { Engine::Prefs::SetInt("SavedWhenDestroyed", 1); }
 };
 
 class ApplicationTest : public testing::Test {
@@ -36,9 +37,12 @@ TEST_F(ApplicationTest, PauseSavesTheStoreAfterEveryPauseHandler) {
   EXPECT_EQ(store->SaveCount(), 1) << "resuming writes nothing";
 }
 
-TEST_F(ApplicationTest, QuitSavesTheStoreAfterEveryQuitHandler) {
+TEST_F(ApplicationTest, QuitSavesTheStoreAfterEveryQuitHandlerAndTheTeardown) {
   Engine::Application::Quit(scene);
   EXPECT_EQ(store->SavedData().count("SavedAtQuit"), 1u);
+  EXPECT_EQ(store->SavedData().count("SavedWhenDestroyed"), 1u);
+  EXPECT_EQ(scene.ObjectCount(), 1u) << "destroyed; memory goes at the next frame end";
+  EXPECT_TRUE(scene.Roots().empty());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/game_content.h"
+#include "engine/anim/particle_effect.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -63,6 +64,7 @@ const Pile kPiles[] = {{"Zone0 Pile A", "zone0_pile_a.txt"}, {"Zone0 Pile B", "z
 /// Blocks per row of a text drawing, top row first ('#' lines are notes).
 std::vector<int> BlocksPerRow(const std::string& drawing) {
   std::ifstream in(kContent + "/diagrams/" + drawing);
+  EXPECT_TRUE(in.is_open()) << drawing;
   std::vector<int> rows;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind('#', 0) == 0) continue;
@@ -138,15 +140,6 @@ class ShippedLevel : public testing::Test {
                                               Engine::QueryTriggerInteraction::Ignore);
     return hit ? hit->collider->Owner().Layer() : -1;
   }
-  static const BlockState* Cell(const MiningTerrain& terrain, int x, int y) {
-    for (const auto& row : terrain.StatesByZ()) {
-      for (const BlockState& record : row.states) {
-        if (record.gridPositionX == x && record.gridPositionY == y) return &record;
-      }
-    }
-    return nullptr;
-  }
-
   Engine::MemoryPrefsBackend* store = nullptr;
   Lodestride::GameContent content;
   std::unique_ptr<Engine::Scene> scene;
@@ -215,6 +208,8 @@ TEST_F(ShippedLevel, BlocksAppearExactlyForRowsWithinTenUnits) {
           const MiningBlock& block = *record.blockObj.Get();
           EXPECT_EQ(block.GetTransform().Position(), record.worldPosition);
           EXPECT_EQ(block.OreName(), record.OreType());
+          const auto& ore = content.Economy().oreTable.definitionsDictionary.at(block.OreName());
+          EXPECT_EQ(block.BlockRenderer()->SharedMaterial(), Lodestride::OreMaterials::Find(ore.blockMaterial));
         }
       }
       EXPECT_EQ(static_cast<int>(terrain.LiveBlockCount()), expected) << pile.terrain;
@@ -230,7 +225,13 @@ TEST_F(ShippedLevel, AMinedBlockDropsPiecesThatComeToRestAndBecomeCollectable) {
   MiningBlock& block = NorthEdgeBlock();
   const Lodestride::OreDefinition& ore = content.Economy().oreTable.definitionsDictionary.at(block.OreName());
   const int hitsNeeded = static_cast<int>(std::ceil(ore.blockHp / StartingDamage()));
-  int hits = 0;
+  StrikeNorthFace(block);
+  int hits = 1;
+  int effectsPlaying = 0;
+  for (const Engine::ParticleEffect* effect : scene->FindObjectsOfType<Engine::ParticleEffect>()) {
+    effectsPlaying += effect->Owner().Name() == ore.hitEffectName && effect->IsPlaying();
+  }
+  EXPECT_EQ(effectsPlaying, 1) << "the ore's pooled hit effect plays at the hit";
   while (block.Owner().ActiveSelf() && hits < 100) {
     StrikeNorthFace(block);
     ++hits;
@@ -240,6 +241,10 @@ TEST_F(ShippedLevel, AMinedBlockDropsPiecesThatComeToRestAndBecomeCollectable) {
   const std::vector<CollectableOre*> pieces = Pieces();
   ASSERT_EQ(static_cast<int>(pieces.size()), ore.blockOreWorth);
 
+  for (const CollectableOre* piece : pieces) {
+    EXPECT_EQ(piece->id, block.OreName());
+    EXPECT_EQ(piece->backpackRenderer->SharedMaterial(), Lodestride::OreMaterials::Find(ore.oreMaterial));
+  }
   const float lieDown = pieces.front()->timeBeforeCollect;
   Seconds(lieDown - 0.1f);
   const int ground = Engine::LayerMask::NameToLayer("Ground");
@@ -296,7 +301,11 @@ TEST_F(ShippedLevel, StagesSurviveWalkingAwayAndBack) {
   EXPECT_FLOAT_EQ(neighbour.blockObj->CurrentState(), damagedStage);
   EXPECT_DOUBLE_EQ(neighbour.blockObj->CurrentHP(), damaged.startingHP - StartingDamage());
   EXPECT_EQ(static_cast<int>(pileA.LiveBlockCount()), Sum(BlocksPerRow(kPiles[0].drawing)) - 1);
-  EXPECT_EQ(Terrain("Zone0 Pile B").LiveBlockCount(), 0u) << "a hit on pile A leaves pile B alone";
+  for (const auto& row : Terrain("Zone0 Pile B").StatesByZ()) {
+    for (const BlockState& record : row.states) {
+      EXPECT_EQ(record.state, 0.0f) << "hits on pile A leave pile B alone";
+    }
+  }
 }
 
 TEST_F(ShippedLevel, SavedStagesComeBackInAFreshSceneAndStore) {
