@@ -3,51 +3,10 @@
 // vectors never ask for memory.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "tests/engine/physics_test_scene.h"
-
-// The replacement pairs malloc with free itself; g++ sees only the free where it inlines.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-// Counts every allocation of this test program while a test asks for it. Every plain form is
-// replaced, so whatever allocates here also frees here (sanitizers check the pairing). The
-// program holds only this suite, so no other test runs on these allocation functions.
-namespace {
-
-bool gCounting = false;
-long gAllocations = 0;
-
-void* CountedAllocation(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  return std::malloc(size != 0 ? size : 1);
-}
-
-void* CountedOrThrow(std::size_t size) {
-  if (void* p = CountedAllocation(size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedOrThrow(size); }
-void* operator new[](std::size_t size) { return CountedOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return CountedAllocation(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return CountedAllocation(size);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -116,11 +75,13 @@ TEST_F(AllocationTest, StepsAndQueriesAllocateNothingOnceWarm) {
   Step();
   for (int i = 0; i < 160; ++i) WalkStep(i);
   const int eventsBefore = counter->events;
-  gAllocations = 0;
-  gCounting = true;
-  for (int i = 0; i < 160; ++i) WalkStep(i);
-  gCounting = false;
-  EXPECT_EQ(gAllocations, 0);
+  long allocations = 0;
+  {
+    const TestSupport::AllocationCounter counting;
+    for (int i = 0; i < 160; ++i) WalkStep(i);
+    allocations = counting.Count();
+  }
+  EXPECT_EQ(allocations, 0);
   EXPECT_GT(counter->events, eventsBefore) << "the sensor kept meeting blocks";
   EXPECT_FALSE(hits.empty());
   EXPECT_FALSE(found.empty());
