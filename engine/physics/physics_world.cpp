@@ -76,14 +76,19 @@ uint32_t PhysicsWorld::NextMark() const {
 }
 
 template <class Visit>
-void PhysicsWorld::VisitNear(const Bounds& bounds, unsigned kinds, Visit&& visit) const {
+auto PhysicsWorld::OncePerQuery(Visit& visit) const {
   const uint32_t mark = NextMark();
-  auto once = [&](int id) {
+  return [this, mark, &visit](int id) {
     const Proxy& proxy = proxies_[static_cast<size_t>(id)];
     if (proxy.seen == mark) return;
     proxy.seen = mark;
     visit(id, proxy);
   };
+}
+
+template <class Visit>
+void PhysicsWorld::VisitNear(const Bounds& bounds, unsigned kinds, Visit&& visit) const {
+  auto once = OncePerQuery(visit);
   if (grid_.VisitBounds(bounds, kinds, static_cast<int64_t>(proxies_.size()), once)) return;
   const unsigned solid = kinds & ColliderGrid::kSolids;
   const unsigned trigger = kinds & ColliderGrid::kTriggers;
@@ -380,11 +385,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   if (!span) return std::nullopt;
   std::optional<RaycastHit> best;
   uint64_t bestOrder = 0;
-  const uint32_t mark = NextMark();
-  auto visit = [&](int id) {
-    const Proxy& proxy = proxies_[static_cast<size_t>(id)];
-    if (proxy.seen == mark) return;
-    proxy.seen = mark;
+  auto consider = [&](int, const Proxy& proxy) {
     if (!Accepts(proxy, layerMask, triggers)) return;
     const std::optional<CastHit> hit = SweepSphere(proxy.shape, origin, unit, 0.0f, reach);
     if (!hit) return;
@@ -397,7 +398,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   };
   // Nothing in a cell the ray has not reached yet can be nearer than a hit already found.
   auto keepGoing = [&](float enter) { return !best || best->distance >= enter; };
-  grid_.VisitRay(origin, unit, span->first, span->second, 0, KindsFor(triggers), visit, keepGoing);
+  grid_.VisitRay(origin, unit, span->first, span->second, 0, KindsFor(triggers),
+                 OncePerQuery(consider), keepGoing);
   return best;
 }
 
@@ -462,13 +464,7 @@ void PhysicsWorld::CollectSweep(std::vector<RaycastHit>& hits, Vector3 origin, f
   if (grid_.CellCount(swept) <= kMaxSweepCells || around > kMaxCellsAroundRay) {
     VisitNear(swept, KindsFor(triggers), visit);
   } else {
-    const uint32_t mark = NextMark();
-    auto once = [&](int id) {
-      const Proxy& proxy = proxies_[static_cast<size_t>(id)];
-      if (proxy.seen == mark) return;
-      proxy.seen = mark;
-      visit(id, proxy);
-    };
+    auto once = OncePerQuery(visit);
     grid_.VisitRay(origin, unit, span->first, span->second, around, KindsFor(triggers), once,
                    [](float) { return true; });
   }

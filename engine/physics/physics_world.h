@@ -174,6 +174,9 @@ class PhysicsWorld final : public SceneSystem {
   void FindTriggerPairs();
 
   uint32_t NextMark() const;
+  /// Wraps `visit` so one query visits each proxy once, however many cells hold it.
+  template <class Visit>
+  auto OncePerQuery(Visit& visit) const;
   /// Calls visit(id, proxy) once for each collider of the grid lists `kinds` whose cells
   /// `bounds` touches.
   template <class Visit>
