@@ -3,16 +3,32 @@
 #include "engine/content/component_registry.h"
 #include "miner/collectable.h"
 #include "miner/collectable_ore.h"
+#include "miner/joystick_input_manager.h"
+#include "miner/joystick_size_changer.h"
 #include "miner/miner.h"
+#include "miner/miner_animation_events.h"
+#include "miner/mining_sensor.h"
 #include "miner/ore_magnet.h"
+#include "miner/player_character_controller.h"
+#include "miner/touch_handler_2d.h"
+#include "miner/touch_input_2d.h"
+#include "miner/touch_input_3d.h"
 
 namespace Lodestride {
 
 void RegisterMinerComponents() {
   Engine::ComponentRegistry::Register<Miner>("Miner");
+  Engine::ComponentRegistry::Register<MiningSensor>("MiningSensor");
+  Engine::ComponentRegistry::Register<MinerAnimationEvents>("MinerAnimationEvents");
   Engine::ComponentRegistry::Register<CollectableOre>("CollectableOre");
   Engine::ComponentRegistry::Register<Collectable>("Collectable");
   Engine::ComponentRegistry::Register<OreMagnet>("OreMagnet");
+  Engine::ComponentRegistry::Register<PlayerCharacterController>("PlayerCharacterController");
+  Engine::ComponentRegistry::Register<JoystickInputManager>("JoystickInputManager");
+  Engine::ComponentRegistry::Register<JoystickSizeChanger>("JoystickSizeChanger");
+  Engine::ComponentRegistry::Register<TouchInput2D>("TouchInput2D");
+  Engine::ComponentRegistry::Register<TouchInput3D>("TouchInput3D");
+  Engine::ComponentRegistry::Register<TouchHandler2D>("TouchHandler2D");
 }
 
 }  // namespace Lodestride
