@@ -25,6 +25,7 @@
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/application.h"
+#include "engine/platform/joystick.h"
 #include "engine/store/file_prefs_backend.h"
 #include "engine/store/prefs.h"
 #include "foundation/giant_number_converter.h"
@@ -131,124 +132,57 @@ int MinedRecords(const MiningTerrain& terrain) {
   return mined;
 }
 
-/// The miner's stand-in until the miner exists: walks north and south along one lane over the
-/// terrains, raising the miner's walk event every frame, and every half second strikes the
-/// nearest live block with the starting pickaxe.
-class Probe {
+/// Steers the level's miner through its joystick, as a player's thumb would, toward the nearest
+/// live block; the miner does the rest (turning, swinging, striking). The autoplay bot will
+/// replace this with a player that also sells and upgrades.
+class ScriptedStick {
  public:
-  static constexpr float kSpeed = 1.0f;
-  static constexpr float kLoadingDistance = 10.0f;
-  static constexpr float kMargin = 4.0f;
-  static constexpr double kHitInterval = 0.5;
+  ScriptedStick(Lodestride::Miner& miner, Engine::Joystick& stick) : miner_(miner), stick_(stick) {
+    mined_ = MiningBlock::OnBlockMined.Subscribe([this](MiningBlock&) { ++blocksMined; });
+    swung_ = Lodestride::Miner::OnMine.Subscribe([this] { ++swings; });
+  }
+  ~ScriptedStick() {
+    MiningBlock::OnBlockMined.Unsubscribe(mined_);
+    Lodestride::Miner::OnMine.Unsubscribe(swung_);
+  }
+  ScriptedStick(const ScriptedStick&) = delete;
+  ScriptedStick& operator=(const ScriptedStick&) = delete;
 
-  Probe(const std::vector<MiningTerrain*>& terrains, double damage)
-      : terrains_(terrains), damage_(damage) {
-    north_ = std::numeric_limits<float>::lowest();
-    south_ = std::numeric_limits<float>::max();
-    float laneSum = 0.0f;
-    int lanes = 0;
-    for (const MiningTerrain* terrain : terrains_) {
-      north_ = std::max(north_, terrain->northLimit + kMargin);
-      south_ = std::min(south_, terrain->southLimit - kMargin);
-      if (terrain->diagram) {
-        laneSum += terrain->diagram->GetTransform().Position().x;
-        ++lanes;
+  void Step(const Engine::Scene& level, const std::vector<MiningTerrain*>& terrains) {
+    const Engine::Vector3 at = miner_.GetTransform().Position();
+    Engine::Vector3 toward;
+    float nearest = std::numeric_limits<float>::max();
+    for (MiningBlock* block : level.FindObjectsOfType<MiningBlock>()) {
+      const Engine::Vector3 offset = block->GetTransform().Position() - at;
+      const float distance = std::hypot(offset.x, offset.z);
+      if (distance < nearest) {
+        nearest = distance;
+        toward = offset;
       }
     }
-    x_ = lanes > 0 ? laneSum / static_cast<float>(lanes) : 0.0f;
-    mined_ = MiningBlock::OnBlockMined.Subscribe([this](MiningBlock&) { ++blocksMined; });
-  }
-  ~Probe() { MiningBlock::OnBlockMined.Unsubscribe(mined_); }
-  Probe(const Probe&) = delete;
-  Probe& operator=(const Probe&) = delete;
-
-  void Describe() const {
-    std::printf(
-        "no miner exists yet: a probe stands in for it, walking north and south along x = %s "
-        "between z = %s and z = %s at %s unit/s; every frame it raises Miner::OnMinerWalk "
-        "(window of %s units each way) and every %s s it strikes the nearest live block on its "
-        "side facing the probe with the starting pickaxe's damage %s\n",
-        FormatGeneral(x_).c_str(), FormatGeneral(north_).c_str(), FormatGeneral(south_).c_str(),
-        FormatGeneral(kSpeed).c_str(), FormatGeneral(kLoadingDistance).c_str(),
-        FormatGeneral(kHitInterval).c_str(), Big(damage_).c_str());
-  }
-
-  /// Walks to where the probe is at this game time and strikes when a strike is due.
-  void Step(const Engine::Scene& level) {
-    z_ = ZAt(Engine::Time::GameTime());
-    Lodestride::Miner::OnMinerWalk.Invoke(z_ + kLoadingDistance, z_ - kLoadingDistance);
+    const float length = std::hypot(toward.x, toward.z);
+    stick_.SetDirectFeed(length > 1e-4f ? Engine::Vector2{toward.x / length, toward.z / length}
+                                        : Engine::Vector2{});
     size_t rows = 0;
     size_t live = 0;
-    for (const MiningTerrain* terrain : terrains_) {
+    for (const MiningTerrain* terrain : terrains) {
       rows += terrain->VisibleRows().size();
       live += terrain->LiveBlockCount();
     }
     mostRows = std::max(mostRows, rows);
     mostLive = std::max(mostLive, live);
-    if (Engine::Time::GameTime() + 1e-9 < nextHit_) return;
-    nextHit_ += kHitInterval;
-    Strike(level);
   }
 
-  float Z() const { return z_; }
-
-  int hits = 0;
-  int strikesAtNothing = 0;
+  int swings = 0;
   int blocksMined = 0;
-  int piecesDropped = 0;
   size_t mostRows = 0;
   size_t mostLive = 0;
 
  private:
-  float ZAt(double seconds) const {
-    const double span = north_ - south_;
-    if (span <= 0.0) return north_;
-    const double walked = std::fmod(seconds * kSpeed, 2.0 * span);
-    return static_cast<float>(north_ - (walked <= span ? walked : 2.0 * span - walked));
-  }
-
-  /// The side of the block that faces the probe, as a miner standing there would strike it:
-  /// pieces pop out of that face.
-  Engine::Vector3 FaceTowardsProbe(const MiningBlock& block) const {
-    const Engine::Vector3 at = block.GetTransform().Position();
-    const float dx = x_ - at.x;
-    const float dz = z_ - at.z;
-    if (std::fabs(dx) > std::fabs(dz)) return {dx > 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f};
-    return {0.0f, 0.0f, dz >= 0.0f ? 1.0f : -1.0f};
-  }
-
-  void Strike(const Engine::Scene& level) {
-    MiningBlock* nearest = nullptr;
-    float nearestDistance = std::numeric_limits<float>::max();
-    for (MiningBlock* block : level.FindObjectsOfType<MiningBlock>()) {
-      const Engine::Vector3 at = block->GetTransform().Position();
-      const float distance = std::hypot(at.x - x_, at.z - z_);
-      if (distance < nearestDistance) {
-        nearest = block;
-        nearestDistance = distance;
-      }
-    }
-    if (nearest == nullptr) {
-      ++strikesAtNothing;
-      return;
-    }
-    const int oresBefore = nearest->currentOres;
-    const Engine::Vector3 face = FaceTowardsProbe(*nearest);
-    const Engine::Vector3 point =
-        nearest->GetTransform().Position() + face * 0.55f + Engine::Vector3{0.0f, 0.5f, 0.0f};
-    nearest->GetHit(damage_, point, face);
-    ++hits;
-    piecesDropped += oresBefore - nearest->currentOres;
-  }
-
-  std::vector<MiningTerrain*> terrains_;
-  double damage_;
-  float north_;
-  float south_;
-  float x_;
-  float z_ = 0.0f;
-  double nextHit_ = kHitInterval;
+  Lodestride::Miner& miner_;
+  Engine::Joystick& stick_;
   Engine::EventToken mined_ = 0;
+  Engine::EventToken swung_ = 0;
 };
 
 struct PieceCount {
@@ -288,20 +222,20 @@ void PrintTerrains(const std::vector<MiningTerrain*>& terrains, const char* when
   }
 }
 
-void PrintOutcome(const Probe& probe, const Engine::Scene& level, int frames) {
-  std::printf("after %d frames (%s game seconds), the probe at z = %s:\n", frames,
+void PrintOutcome(const ScriptedStick& stick, const Lodestride::Miner& miner,
+                  const Engine::Scene& level, int frames) {
+  const Engine::Vector3 at = miner.GetTransform().Position();
+  std::printf("after %d frames (%s game seconds), the miner at (%s, %s):\n", frames,
               FormatGeneral(static_cast<float>(Engine::Time::GameTime())).c_str(),
-              FormatGeneral(probe.Z()).c_str());
+              FormatGeneral(at.x).c_str(), FormatGeneral(at.z).c_str());
   std::printf("  rows visible at most %zu at once, live blocks at most %zu at once\n",
-              probe.mostRows, probe.mostLive);
-  std::printf("  %d strikes (%d with no live block anywhere), %d blocks mined\n", probe.hits,
-              probe.strikesAtNothing, probe.blocksMined);
+              stick.mostRows, stick.mostLive);
+  std::printf("  %d swings, %d blocks mined\n", stick.swings, stick.blocksMined);
   const PieceCount pieces = CountPieces(level);
   std::printf(
-      "  ore pieces: %d dropped; now %d lying on the ground, %d lying on blocks, %d lying over "
-      "nothing, %d still falling\n",
-      probe.piecesDropped, pieces.lyingOnGround, pieces.lyingOnBlocks, pieces.lyingOverNothing,
-      pieces.stillFalling);
+      "  ore pieces (nothing collects them until the backpack exists): %d lying on the ground, "
+      "%d lying on blocks, %d lying over nothing, %d still falling\n",
+      pieces.lyingOnGround, pieces.lyingOnBlocks, pieces.lyingOverNothing, pieces.stillFalling);
   if (const auto* pool = QuilResources::QuilUtils::ObjectPool::Instance()) {
     std::printf("  pool (prepared + made later because it ran dry):");
     for (const auto& definition : pool->objects) {
@@ -372,13 +306,19 @@ int RunLevel(Lodestride::GameContent& content, const Options& options) {
   std::printf("level %s: %zu terrains, saves in %s\n", kLevel, terrains.size(),
               saves->string().c_str());
   PrintTerrains(terrains, "at start");
-  Probe probe(terrains, content.Economy().pickaxeTable.GetLevelDamage(0));
-  probe.Describe();
+  Lodestride::Miner* miner = level.FindObjectOfType<Lodestride::Miner>();
+  Engine::Joystick* stick = level.FindObjectOfType<Engine::Joystick>();
+  if (miner == nullptr || stick == nullptr) {
+    std::fprintf(stderr, "lodestride: scene %s needs a Miner and a Joystick to play\n", kLevel);
+    return 1;
+  }
+  ScriptedStick thumb(*miner, *stick);
+  std::printf("the joystick steers the miner toward the nearest live block\n");
   for (int frame = 0; frame < options.frames; ++frame) {
-    probe.Step(level);
+    thumb.Step(level, terrains);
     level.Frame(kFrameTime);
   }
-  PrintOutcome(probe, level, options.frames);
+  PrintOutcome(thumb, *miner, level, options.frames);
   PrintTerrains(terrains, "now");
   return SaveAndQuit(level, terrains, *saves) ? 0 : 1;
 }
