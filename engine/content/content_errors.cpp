@@ -18,4 +18,9 @@ void ContentErrors::Append(const std::vector<std::string>& more) {
   list_.insert(list_.end(), more.begin(), more.end());
 }
 
+std::string WithArticle(std::string_view noun) {
+  const bool vowel = !noun.empty() && std::string_view("AEIOUaeiou").find(noun.front()) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + std::string(noun);
+}
+
 }  // namespace Engine

@@ -23,4 +23,7 @@ class ContentErrors {
   std::vector<std::string> list_;
 };
 
+/// "a Material", "an AnimationClip": a type name with its article, for messages.
+std::string WithArticle(std::string_view noun);
+
 }  // namespace Engine

@@ -5,6 +5,7 @@
 
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/content/content_errors.h"
 #include "engine/content/content_store.h"
 #include "engine/content/engine_components.h"
 #include "engine/core/log.h"
@@ -63,8 +64,8 @@ bool ContentLibrary::AddAsset(const std::string& name, std::unique_ptr<Asset> as
 bool ContentLibrary::AddAsset(const std::string& name, Asset& asset) {
   for (const Asset* added : gameAssets_) {
     if (added->Name() == name && typeid(*added) == typeid(asset)) {
-      Log::Error("ContentLibrary: there is already a " + ComponentRegistry::DisplayName(typeid(asset)) +
-                 " named '" + name + "'");
+      Log::Error("ContentLibrary: there is already " +
+                 WithArticle(ComponentRegistry::DisplayName(typeid(asset))) + " named '" + name + "'");
       return false;
     }
   }

@@ -334,7 +334,7 @@ Asset* ContentStore::AddAsset(std::unique_ptr<Asset> asset, const std::string& f
     const Asset& existing = *other;
     if (typeid(existing) == typeid(added)) {
       errors_.Add(file, "", "",
-                  "there is already a " + ComponentRegistry::DisplayName(typeid(added)) +
+                  "there is already " + WithArticle(ComponentRegistry::DisplayName(typeid(added))) +
                       " named '" + added.Name() + "'");
       return nullptr;
     }

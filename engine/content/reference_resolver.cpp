@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "engine/content/component_registry.h"
+#include "engine/content/content_errors.h"
 #include "engine/content/content_store.h"
 
 namespace Engine {
@@ -22,13 +23,14 @@ std::optional<std::string> ReferenceResolver::Assign(const FieldType& type, void
   if (text.empty()) return "an empty reference; write null for none";
   if (text[0] == '@') {
     if (type.refTarget != RefTarget::Asset) {
-      return "'" + text + "' names an asset, but this field refers to a " + WantedName(type) +
-             " in the scene";
+      return "'" + text + "' names an asset, but this field refers to " +
+             WithArticle(WantedName(type)) + " in the scene";
     }
     return AssignAsset(type, slot, text.substr(1));
   }
   if (type.refTarget == RefTarget::Asset) {
-    return "expects an asset reference ('@name') to a " + WantedName(type) + ", not '" + text + "'";
+    return "expects an asset reference ('@name') to " + WithArticle(WantedName(type)) + ", not '" +
+           text + "'";
   }
   if (text[0] != '#' && text[0] != '/' && text[0] != '.') {
     return "'" + text + "' is not a reference: write '#Template', '/path' or './path'";
@@ -48,10 +50,10 @@ std::optional<std::string> ReferenceResolver::AssignAsset(const FieldType& type,
   std::string kinds;
   for (Asset* candidate : candidates) {
     if (type.assignRef(slot, candidate)) return std::nullopt;
-    if (!kinds.empty()) kinds += " and a ";
-    kinds += ComponentRegistry::DisplayName(typeid(*candidate));
+    if (!kinds.empty()) kinds += " and ";
+    kinds += WithArticle(ComponentRegistry::DisplayName(typeid(*candidate)));
   }
-  return "the asset '" + name + "' is a " + kinds + ", not a " + WantedName(type);
+  return "the asset '" + name + "' is " + kinds + ", not " + WithArticle(WantedName(type));
 }
 
 std::optional<std::string> ReferenceResolver::AssignOnObject(const FieldType& type, void* slot,
@@ -86,7 +88,7 @@ std::optional<std::string> ReferenceResolver::AssignOnObject(const FieldType& ty
   }
   if (chosen == nullptr) return where + " has no " + pick;
   if (!type.assignRef(slot, chosen))
-    return "the " + pick + " on " + where + " is not a " + WantedName(type);
+    return "the " + pick + " on " + where + " is not " + WithArticle(WantedName(type));
   return std::nullopt;
 }
 

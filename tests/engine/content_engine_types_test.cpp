@@ -537,8 +537,8 @@ TEST_F(EngineTypesTest, EachMistakeIsNamedWithFileObjectAndField) {
       {"controller that is a clip",
        {{"templates/Miner.json",
          R"({"components": [{"type": "Animator", "controller": "@anim/Idle"}]})"}},
-       {"templates/Miner.json: /: Animator.controller: the asset 'anim/Idle' is a AnimationClip, "
-        "not a AnimatorController"}},
+       {"templates/Miner.json: /: Animator.controller: the asset 'anim/Idle' is an AnimationClip, "
+        "not an AnimatorController"}},
   };
   for (const ProblemCase& c : cases) {
     EXPECT_THAT(Check(c.changes), ElementsAreArray(c.errors)) << c.what;
