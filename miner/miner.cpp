@@ -1,5 +1,6 @@
 #include "miner/miner.h"
 
+#include "data/ore_table.h"
 #include "engine/content/describe.h"
 #include "engine/core/number_text.h"
 #include "engine/core/scene_object.h"
@@ -10,6 +11,7 @@
 #include "engine/platform/input.h"
 #include "feedback/quil_haptics_vibrator.h"
 #include "miner/collectable_ore.h"
+#include "miner/mining_boost.h"
 #include "miner/mining_sensor.h"
 #include "miner/ore_magnet.h"
 #include "miner/player_character_controller.h"
@@ -23,6 +25,8 @@ namespace {
 
 constexpr float kFastTimeScale = 10.0f;
 constexpr float kDeveloperReachRadius = 5.0f;
+constexpr int kDeveloperMagnetSeconds = 60;
+constexpr int kDeveloperReachSeconds = 30;
 
 void Hide(Engine::SceneObject* object) {
   if (object != nullptr) object->SetActive(false);
@@ -53,6 +57,19 @@ void Miner::Describe(Engine::Describer<Miner>& d) {
   d.Field("sensor", &Miner::sensor);
   d.Field("oreMagnet", &Miner::oreMagnet);
   d.Field("sellOresBalloon", &Miner::sellOresBalloon);
+  d.Field("boostFXObj", &Miner::boostFXObj);
+  d.Field("oreTable", &Miner::oreTable);
+  d.Field("collectOreTime", &Miner::collectOreTime);
+  d.Field("magnetCollectOreTime", &Miner::magnetCollectOreTime);
+  d.Field("backpackTopObj", &Miner::backpackTopObj);
+  d.Field("backpackRootObj", &Miner::backpackRootObj);
+  d.Field("blocksForEachBackpackSlot", &Miner::blocksForEachBackpackSlot);
+  d.Field("blockDistanceOffset", &Miner::blockDistanceOffset);
+  d.Field("minHeight", &Miner::minHeight);
+  d.Field("backpackWidth", &Miner::backpackWidth);
+  d.Field("backpackLength", &Miner::backpackLength);
+  d.Field("oresForSellOresBalloon", &Miner::oresForSellOresBalloon);
+  d.Field("currentCapacity", &Miner::currentCapacity);
 }
 
 // ---- Lifecycle -------------------------------------------------------------------------------
@@ -64,9 +81,21 @@ void Miner::OnCreate() {
   if (oreMagnet) Hide(&oreMagnet->Owner());
   Hide(sellOresBalloon.Get());
   Hide(upgradeBalloon.Get());
+  Hide(boostFXObj.Get());
+  MiningBoost::OnBoostChanged.Subscribe(this, &Miner::BoostChanged);
 }
 
-void Miner::OnDestroy() { ClearBoostSwitches(); }
+void Miner::OnStart() { StartStack(); }
+
+void Miner::OnApplicationPause(bool paused) {
+  if (paused) SaveMiner();
+}
+
+void Miner::OnDestroy() {
+  EndStack();
+  MiningBoost::OnBoostChanged.Unsubscribe(this, &Miner::BoostChanged);
+  ClearBoostSwitches();
+}
 
 // Boost switches are statics of other classes; a miner gone mid-boost must not leave every
 // block dropping double ores or every piece collecting itself for the rest of the run.
@@ -232,6 +261,8 @@ void Miner::DeveloperKeys() {
   if (Input::GetKeyDown(Key::F7)) {
     Engine::Time::SetTimeScale(Engine::Time::TimeScale() == 1.0f ? kFastTimeScale : 1.0f);
   }
+  if (Input::GetKeyDown(Key::F5)) ApplyMagnetBuffForTime(kDeveloperMagnetSeconds);
+  if (Input::GetKeyDown(Key::F8)) ChangeReachForTime(3.0f, kDeveloperReachSeconds);
 }
 
 }  // namespace Lodestride

@@ -28,9 +28,11 @@ class Describer;
 
 namespace Lodestride {
 
+class CollectableOre;
 class MiningBlock;
 class MiningSensor;
 class OreMagnet;
+class OreTable;
 class PlayerCharacterController;
 
 /// One collider the pickaxe reached at the swing. The serial makes a block that went back to
@@ -86,14 +88,112 @@ class Miner : public BaseInstance<Miner> {
   Engine::RoutineHandle upgradeBalloonCoroutine;
 
   // ---- Ore stack ----
-  // The carried ores, the pile on the back, its saving and loading come here. Until then only
-  // what the miner hides at creation is held.
+  /// Consecutive carried ores of one kind, bottom first; a saved count of any size costs one run.
+  struct OreRun {
+    std::string name;
+    int count = 0;
+  };
+  /// Saved counts above this are taken as damage, not as ores.
+  static constexpr int kMostOresOfAKind = 1000000000;
+  static constexpr float kStackReportDelay = 0.1f;
+
   Engine::Ref<OreMagnet> oreMagnet;
   Engine::Ref<Engine::SceneObject> sellOresBalloon;
+  /// Names the ores a save may hold; without it every name is taken.
+  Engine::Ref<OreTable> oreTable;
+  /// The visible pieces on the back, bottom first; one that went back to the pool and was taken
+  /// again reads as gone.
+  std::vector<Engine::SerialRef<CollectableOre>> blocksInBackpack;
+  float collectOreTime = 0.5f;
+  float magnetCollectOreTime = 1.0f;
+  /// Every piece flies here first.
+  Engine::Ref<Engine::Transform> backpackTopObj;
+  /// Origin of the pile; visible pieces are its children.
+  Engine::Ref<Engine::Transform> backpackRootObj;
+  /// Carried ores one visible piece stands for.
+  int blocksForEachBackpackSlot = 1;
+  /// Pile spacing: x between columns, y between levels, z between walls.
+  Engine::Vector3 blockDistanceOffset;
+  /// Levels of one wall before the pile starts the next wall.
+  int minHeight = 1;
+  int backpackWidth = 1;
+  int backpackLength = 1;
+  int oresForSellOresBalloon = 1100;
+  bool sellOresBalloonShown = false;
+  Engine::RoutineHandle sellOresBalloonCoroutine;
+  /// Every ore kind ever collected, comma-separated, first collected first.
+  std::string typeOfMinedOres;
+  int currentCapacity = 9999;
+  bool stackSizeInitialized = false;
+
+  int BlocksCollected() const { return carriedCount_; }
+  bool IsFullCapacity() const { return carriedCount_ >= currentCapacity; }
+  const std::vector<OreRun>& CarriedOres() const { return blocksCollected_; }
+
+  /// Takes `ore` onto the stack, with `newBlock` flying to the back over `time` seconds when
+  /// given; a full stack hands the piece back to the ground.
+  void CollectBlock(CollectableOre* newBlock, float time, const std::string& ore);
+  /// A piece picked up from the ground.
+  void CollectBlock(CollectableOre& newBlock);
+  /// An ore by name; a piece is made only when the pile needs a new slot. `time` <= 0 picks the
+  /// usual flight time.
+  void CollectBlock(const std::string& oreName, float time);
+  /// Takes up to `quantity` ores off the top and hands over the pieces that showed them, topmost
+  /// first; the caller owns those pieces.
+  std::vector<Engine::Transform*> GetOres(int quantity);
+  /// As GetOres, the pieces going back to the pool.
+  void DecreaseOreQuantity(int quantity);
+  /// Local offset in the pile of visible piece `numberOfVisualBlocks` (counted from 1).
+  Engine::Vector3 GetOreBackpackPosition(int numberOfVisualBlocks) const;
+  /// Raises OnStackSizeChanged with the pile's (walls, levels, columns).
+  void UpdateStackSize();
+  void CapacityChanged(int newCapacity);
+  /// Writes the stack; does nothing until the saved stack has been read.
+  void SaveMiner();
+  /// A new character model: the pile moves to its root.
+  void SetBackpack(Engine::Ref<Engine::Transform> top, Engine::Ref<Engine::Transform> root);
+  void ActivateSellOresBalloon();
+  void OnStart() override;
+  void OnApplicationPause(bool paused) override;
 
   // ---- Boosts ----
-  // The power-up timers and the mining boost's effects come here; they write the three
-  // multipliers above.
+  // Power-up timers, one per kind, and what the mining boost grants; together they set the
+  // three multipliers above and the double-ore and magnet switches.
+  Engine::RoutineHandle speedCoroutine;
+  Engine::RoutineHandle strengthCoroutine;
+  Engine::RoutineHandle reachCoroutine;
+  Engine::RoutineHandle doubleOresCoroutine;
+  Engine::RoutineHandle magnetCoroutine;
+  /// Held for the scene.
+  Engine::RoutineHandle boostCoroutine;
+  /// What the mining boost grants now; None while it is off.
+  SpecialEffectType boostEffects = SpecialEffectType::None;
+  /// Shown while the mining boost is on.
+  Engine::Ref<Engine::SceneObject> boostFXObj;
+
+  // A power-up of a kind already running restarts its duration; the multiplier argument is
+  // ignored, each kind has one strength.
+  void ChangeStrengthForTime(float strengthMultiplier, int time);
+  void ChangeReachForTime(float reachMultiplier, int time);
+  void ChangeSpeedForTime(float speedMultiplier, int time);
+  void ChangeDoubleOresForTime(int time);
+  void ApplyMagnetBuffForTime(int time);
+  // Run by the power-up timers.
+  void StrengthBoostEnded();
+  void ReachBoostEnded();
+  void SpeedBoostEnded();
+  void DoubleOresBoostEnded();
+  void MagnetBuffEnded();
+  /// Switches one effect on, or off unless a timer or the mining boost still holds it.
+  void SetBuff(SpecialEffectType effect, bool active);
+  /// The mining boost turned its powers on or off.
+  void BoostChanged(bool active, SpecialEffectType powers);
+  bool HasNoPickaxeBuff() const;
+  bool HasNoAuraBuff() const;
+  /// Only the magnet power-up lifts the stack's capacity, not the mining boost's magnet.
+  bool IsMagnetActive() const;
+  /// Whether a power-up timer of `effect`'s kind runs.
+  bool BoostTimerRuns(SpecialEffectType effect) const;
 
   // Mining loop.
   /// At every strike, before any damage is dealt.
@@ -121,7 +221,8 @@ class Miner : public BaseInstance<Miner> {
   static inline Engine::StaticEvent<int> OnDoubleOreBoostStarted;
   static inline Engine::StaticEvent<int> OnMagnetBoostStarted;
   static inline Engine::StaticEvent<SpecialEffectType> OnPickaxeMustChange;
-  static inline Engine::StaticEvent<SpecialEffectType> OnBuffMustChangeState;
+  /// The aura's kind and whether a power-up timer of that kind runs.
+  static inline Engine::StaticEvent<SpecialEffectType, bool> OnBuffMustChangeState;
   static inline Engine::StaticEvent<SpecialEffectType> OnBuffEnded;
 
   /// The strike: the impact of the swing on what the last reach test found.
@@ -158,6 +259,25 @@ class Miner : public BaseInstance<Miner> {
   void DeveloperKeys();
   Engine::Routine HideUpgradeBalloonAfter(float seconds);
   static void ClearBoostSwitches();
+  // Ore stack.
+  void LoadStack();
+  void LoadCarriedOres(const std::string& saved);
+  void LoadBackpackPieces(const std::string& saved);
+  void ReportLoadedStack();
+  bool IsKnownOre(const std::string& name) const;
+  void AddCarried(const std::string& name, int count);
+  std::string RemoveTopCarried();
+  void NoteOreType(const std::string& name);
+  void FlyToBackpack(CollectableOre& piece, float time, int slot, bool hideOnArrival);
+  void PlaceOnBackpack(CollectableOre& piece, int slot);
+  void HideSellOresBalloon();
+  void StartStack();
+  void EndStack();
+  Engine::Routine HideSellOresBalloonAfter(float seconds);
+
+  std::vector<OreRun> blocksCollected_;
+  int carriedCount_ = 0;
+  bool stackLoaded_ = false;
 
   std::vector<Engine::RaycastHit> reachScratch_;
 };

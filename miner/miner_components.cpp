@@ -7,6 +7,7 @@
 #include "miner/joystick_size_changer.h"
 #include "miner/miner.h"
 #include "miner/miner_animation_events.h"
+#include "miner/mining_boost.h"
 #include "miner/mining_sensor.h"
 #include "miner/ore_magnet.h"
 #include "miner/player_character_controller.h"
@@ -19,6 +20,7 @@ namespace Lodestride {
 void RegisterMinerComponents() {
   Engine::ComponentRegistry::Register<Miner>("Miner");
   Engine::ComponentRegistry::Register<MiningSensor>("MiningSensor");
+  Engine::ComponentRegistry::Register<MiningBoost>("MiningBoost");
   Engine::ComponentRegistry::Register<MinerAnimationEvents>("MinerAnimationEvents");
   Engine::ComponentRegistry::Register<CollectableOre>("CollectableOre");
   Engine::ComponentRegistry::Register<Collectable>("Collectable");
