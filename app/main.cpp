@@ -197,6 +197,7 @@ PieceCount CountPieces(const Engine::Scene& level) {
   const int blockLayer = Engine::LayerMask::NameToLayer("Block");
   PieceCount count;
   for (const Lodestride::CollectableOre* piece : level.FindObjectsOfType<Lodestride::CollectableOre>()) {
+    if (piece->collected) continue;  // flying to the back or carried there
     if (!piece->onGround) {
       ++count.stillFalling;
       continue;
@@ -232,10 +233,10 @@ void PrintOutcome(const ScriptedStick& stick, const Lodestride::Miner& miner,
               stick.mostRows, stick.mostLive);
   std::printf("  %d swings, %d blocks mined\n", stick.swings, stick.blocksMined);
   const PieceCount pieces = CountPieces(level);
-  std::printf(
-      "  ore pieces (nothing collects them until the backpack exists): %d lying on the ground, "
-      "%d lying on blocks, %d lying over nothing, %d still falling\n",
-      pieces.lyingOnGround, pieces.lyingOnBlocks, pieces.lyingOverNothing, pieces.stillFalling);
+  std::printf("  ore pieces: %d carried on the miner's back (capacity %d, nothing sells them yet), "
+              "%d lying on the ground, %d lying on blocks, %d lying over nothing, %d still falling\n",
+              miner.BlocksCollected(), miner.currentCapacity, pieces.lyingOnGround,
+              pieces.lyingOnBlocks, pieces.lyingOverNothing, pieces.stillFalling);
   if (const auto* pool = QuilResources::QuilUtils::ObjectPool::Instance()) {
     std::printf("  pool (prepared + made later because it ran dry):");
     for (const auto& definition : pool->objects) {
