@@ -62,6 +62,7 @@ class Behaviour : public Component {
 
  protected:
   bool IsBehaviour() const override { return true; }
+  Behaviour* AsBehaviour() override { return this; }
 
  private:
   friend class Scene;

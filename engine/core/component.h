@@ -18,6 +18,7 @@ namespace Engine {
 class SceneObject;
 class Transform;
 class Component;
+class Behaviour;
 
 /// Old object -> its copy, for one instantiation of a template tree.
 class ObjectRemap {
@@ -63,7 +64,9 @@ class Component : public Object {
   /// Cheap test of the component against a type, exact for final classes.
   template <class T>
   T* As() {
-    if constexpr (std::is_final_v<T>) {
+    if constexpr (std::is_same_v<T, Behaviour>) {
+      return AsBehaviour();
+    } else if constexpr (std::is_final_v<T>) {
       return typeKey_ == ComponentTypeKey<T>() ? static_cast<T*>(this) : nullptr;
     } else {
       return dynamic_cast<T*>(this);
@@ -90,6 +93,8 @@ class Component : public Object {
 
   /// True for behaviours; lets the scene skip plain components cheaply.
   virtual bool IsBehaviour() const { return false; }
+  /// This component as a behaviour without a dynamic cast (trigger delivery asks per contact).
+  virtual Behaviour* AsBehaviour() { return nullptr; }
   void MarkDestroyed() { MarkDead(); }
 
  private:
