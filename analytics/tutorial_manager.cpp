@@ -1,0 +1,1 @@
+#include "analytics/tutorial_manager.h"

@@ -1,0 +1,55 @@
+// `TutorialManager`: the onboarding steps the buildings wait for. Mine (collect as many ores as
+// the first pickaxe level costs), sell (the first ore leaves the stack), upgrade (the pickaxe
+// damage really changes); leaving zone 0 finishes the whole tutorial. Each step's mark is saved,
+// so a restart resumes at the open step and announces it again 0.2 s after creation.
+// This is the step logic only: the hint objects, camera moves and ore labels come with the
+// interface.
+#pragma once
+
+#include "engine/core/behaviour.h"
+#include "engine/core/event.h"
+
+namespace Engine {
+template <class T>
+class Describer;
+}  // namespace Engine
+
+namespace Lodestride {
+
+class TutorialManager : public Engine::Behaviour {
+ public:
+  static constexpr float kResumeDelay = 0.2f;
+
+  /// Seconds between the first sale and the upgrade step.
+  float timeBeforeShowingUpgrade = 1.0f;
+  /// Ores that complete the mine step; 0 until first needed (then the first pickaxe price).
+  int upgradePrice = 0;
+  int oresMined = 0;
+  bool oreSold = false;
+
+  static inline Engine::StaticEvent<> OnSellOresTutorialActivated;
+  static inline Engine::StaticEvent<> OnToolUpgradeTutorialActivated;
+  static inline Engine::StaticEvent<> OnCompletedOnboarding;
+
+  /// The saved "Tutorial5Shown" is 1.
+  static bool TutorialIsFinished();
+
+  void SetTutorialFinished();
+  void CompleteOnboarding();
+
+  void OnCreate() override;
+  void OnDestroy() override;
+
+  static void Describe(Engine::Describer<TutorialManager>& d);
+
+ private:
+  void ExitedZone(int id, int completion);
+  void OreCollected(const std::string& ore);
+  void OreRemoved(const std::string& ore);
+  void ToolUpgraded(double newDamage);
+  void Unsubscribe();
+
+  double lastDamage_ = -1;
+};
+
+}  // namespace Lodestride

@@ -1,0 +1,1 @@
+#include "economy/building_idle_miner.h"

@@ -1,0 +1,1 @@
+#include "economy/building_stack_capacity.h"

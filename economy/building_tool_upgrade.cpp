@@ -1,0 +1,1 @@
+#include "economy/building_tool_upgrade.h"

@@ -1,0 +1,1 @@
+#include "economy/building_upgradable.h"

@@ -1,0 +1,1 @@
+#include "economy/currency_manager.h"

@@ -1,0 +1,1 @@
+#include "engine/anim/animation_curve.h"
