@@ -8,24 +8,24 @@
 
 namespace Lodestride {
 
+struct CoinPunch {
+  double value = 0;
+  std::string prefix;
+  int count = 0;
+};
+
 class CoinCollectedOnUI {
  public:
-  struct Punch {
-    double value = 0;
-    std::string prefix;
-    int count = 0;
-  };
-
   static void ShowWithPunchAnimation(double value, const std::string& prefix) {
-    Punch& p = last.Get();
+    CoinPunch& p = last.Get();
     p.value = value;
     p.prefix = prefix;
     ++p.count;
   }
-  static const Punch& LastPunch() { return last.Get(); }
+  static const CoinPunch& LastPunch() { return last.Get(); }
 
  private:
-  static inline Engine::StaticValue<Punch> last{Punch()};
+  static inline Engine::StaticValue<CoinPunch> last{CoinPunch()};
 };
 
 }  // namespace Lodestride

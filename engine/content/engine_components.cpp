@@ -8,6 +8,7 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/view/camera.h"
 #include "engine/view/render_assets.h"
 #include "engine/view/renderers.h"
 
@@ -30,6 +31,14 @@ void DescribeRenderer(Describer<R>& d) {
 void DescribeSpriteRenderer(Describer<SpriteRenderer>& d) {
   DescribeRenderer(d);
   d.Field("sprite", &SpriteRenderer::sprite);
+}
+
+void DescribeCamera(Describer<Camera>& d) {
+  d.Field("enabled", &Camera::enabled);
+  d.Field("fieldOfView", &Camera::fieldOfView);
+  d.Field("nearClip", &Camera::nearClip);
+  d.Field("farClip", &Camera::farClip);
+  d.Field("background", &Camera::background);
 }
 
 void DescribeMaterial(Describer<Material>& d) {
@@ -96,6 +105,7 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register<MeshFilter>("MeshFilter", &DescribeMeshFilter);
   ComponentRegistry::Register<MeshRenderer>("MeshRenderer", &DescribeRenderer<MeshRenderer>);
   ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer", &DescribeSpriteRenderer);
+  ComponentRegistry::Register<Camera>("Camera", &DescribeCamera);
   ComponentRegistry::Register<BoxCollider>("BoxCollider", &DescribeBoxCollider);
   ComponentRegistry::Register<SphereCollider>("SphereCollider", &DescribeSphereCollider);
   ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider", &DescribeCapsuleCollider);

@@ -1,0 +1,152 @@
+#include "engine/view/view_snapshot.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "engine/anim/particle_effect.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_image.h"
+#include "engine/view/camera.h"
+#include "engine/view/renderers.h"
+
+namespace Engine {
+
+void ViewSnapshot::Capture(const Scene& scene) {
+  camera = CameraView();
+  pending.clear();
+  particles.clear();
+  worldTexts.clear();
+  ui.clear();
+  nextSeenPlays.clear();
+  for (const SceneObject* root : scene.Roots()) Visit(*root, -1);
+  BuildBatches();
+  ForgetVanishedEffects();
+  vibrations = Haptics::TakePulses();
+}
+
+void ViewSnapshot::Visit(const SceneObject& object, int uiParent) {
+  if (!object.ActiveSelf()) return;
+  CollectCamera(object);
+  CollectRenderers(object);
+  CollectParticles(object);
+  CollectWorldText(object);
+  const int node = CollectUi(object, uiParent);
+  for (const Transform* child : object.GetTransform().Children()) Visit(child->Owner(), node);
+}
+
+void ViewSnapshot::CollectRenderers(const SceneObject& object) {
+  const MeshRenderer* renderer = object.GetComponent<MeshRenderer>();
+  if (renderer == nullptr || !renderer->enabled) return;
+  const MeshFilter* filter = object.GetComponent<MeshFilter>();
+  if (filter == nullptr || !filter->mesh) return;
+  const Mesh* mesh = filter->mesh.Get();
+  for (size_t slot = 0; slot < renderer->materials.size(); ++slot) {
+    const Material* material = renderer->materials[slot].Get();
+    if (material != nullptr) pending.push_back({mesh, static_cast<int>(slot), material, &object.GetTransform()});
+  }
+}
+
+void ViewSnapshot::CollectCamera(const SceneObject& object) {
+  if (camera.present) return;
+  const Engine::Camera* found = object.GetComponent<Engine::Camera>();
+  if (found == nullptr || !found->enabled) return;
+  const Transform& t = object.GetTransform();
+  camera = {true, t.Position(), t.Rotation(), found->fieldOfView, found->nearClip, found->farClip,
+            found->background};
+}
+
+void ViewSnapshot::CollectParticles(const SceneObject& object) {
+  const ParticleEffect* effect = object.GetComponent<ParticleEffect>();
+  if (effect == nullptr) return;
+  const auto seen = seenPlays.find(effect);
+  // A count below the remembered one is a new effect that took a freed effect's place.
+  const int64_t before = seen == seenPlays.end() || seen->second > effect->playCount ? 0 : seen->second;
+  nextSeenPlays[effect] = effect->playCount;
+  if (effect->playCount > before) {
+    particles.push_back({object.Name(), object.GetTransform().Position(),
+                         static_cast<int>(effect->playCount - before)});
+  }
+}
+
+void ViewSnapshot::CollectWorldText(const SceneObject& object) {
+  const Label* label = object.GetComponent<Label>();
+  if (label == nullptr || !label->enabled || !label->worldSpace) return;
+  worldTexts.push_back({object.InstanceId(), label->text, object.GetTransform().Position(), label->fontSize,
+                        label->color});
+}
+
+int ViewSnapshot::CollectUi(const SceneObject& object, int uiParent) {
+  const RectTransform* rect = object.GetComponent<RectTransform>();
+  if (rect == nullptr) return uiParent;
+  UiNode node;
+  node.id = object.InstanceId();
+  node.parent = uiParent;
+  node.name = object.Name();
+  node.position = rect->anchoredPosition;
+  node.size = rect->sizeDelta;
+  if (const Label* label = object.GetComponent<Label>(); label != nullptr && label->enabled && !label->worldSpace) {
+    node.hasText = true;
+    node.text = label->text;
+    node.fontSize = label->fontSize;
+    node.textColor = label->color;
+  }
+  if (const UIImage* image = object.GetComponent<UIImage>(); image != nullptr && image->enabled) {
+    node.hasImage = true;
+    node.sprite = image->sprite ? image->sprite->Name() : std::string();
+    node.imageColor = image->color;
+    node.fill = image->FillAmount();
+  }
+  if (const Button* button = object.GetComponent<Button>(); button != nullptr && button->enabled) {
+    node.hasButton = true;
+    node.pressable = button->IsInteractable();
+  }
+  ui.push_back(std::move(node));
+  return static_cast<int>(ui.size()) - 1;
+}
+
+void ViewSnapshot::BuildBatches() {
+  const auto key = [](const PendingDraw& d) { return std::forward_as_tuple(d.mesh->Name(), d.slot, d.material->Name()); };
+  std::stable_sort(pending.begin(), pending.end(),
+                   [&](const PendingDraw& a, const PendingDraw& b) { return key(a) < key(b); });
+  batches.clear();
+  matrices.resize(pending.size() * kMatrixFloats);
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const PendingDraw& draw = pending[i];
+    if (batches.empty() || batches.back().mesh != draw.mesh || batches.back().slot != draw.slot ||
+        batches.back().material != draw.material) {
+      batches.push_back({draw.mesh, draw.slot, draw.material, static_cast<uint32_t>(i), 0});
+    }
+    ++batches.back().count;
+    WorldMatrix(*draw.transform, &matrices[i * kMatrixFloats]);
+  }
+}
+
+void ViewSnapshot::ForgetVanishedEffects() { seenPlays.swap(nextSeenPlays); }
+
+void ViewSnapshot::WorldMatrix(const Transform& transform, float out[kMatrixFloats]) {
+  const Quaternion q = transform.Rotation();
+  const Vector3 s = transform.LossyScale();
+  const Vector3 p = transform.Position();
+  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  const float columns[3][3] = {{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)},
+                               {2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)},
+                               {2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)}};
+  const float scale[3] = {s.x, s.y, s.z};
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < 3; ++r) out[c * 4 + r] = columns[c][r] * scale[c];
+    out[c * 4 + 3] = 0.0f;
+  }
+  out[12] = p.x;
+  out[13] = p.y;
+  out[14] = p.z;
+  out[15] = 1.0f;
+}
+
+}  // namespace Engine

@@ -1,0 +1,135 @@
+// `ViewSnapshot`: what a front-end needs to draw one frame, taken from a scene after the frame
+// ran. Renderers are grouped by (mesh, material slot, material), with the world matrices of a
+// group side by side in one float array, so thousands of blocks cost one copy and one instanced
+// draw. Also: the live camera, particle bursts and vibrations started since the last capture,
+// world-space labels (prices over buildings) and the canvas tree (texts, fills, buttons).
+// Matrices are column-major 4x4 in the engine's world (y up, left-handed, z north); the
+// front-end converts to its own handedness. Nothing here knows a game type.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/math.h"
+#include "engine/core/vector2.h"
+#include "engine/platform/haptics.h"
+
+namespace Engine {
+
+class Mesh;
+class Material;
+class ParticleEffect;
+class Scene;
+class SceneObject;
+class Transform;
+
+class ViewSnapshot {
+ public:
+  static constexpr int kMatrixFloats = 16;
+
+  struct CameraView {
+    bool present = false;
+    Vector3 position;
+    Quaternion rotation;
+    float fieldOfView = 50.0f;
+    float nearClip = 0.3f;
+    float farClip = 200.0f;
+    Color background;
+  };
+
+  /// Instances [first, first + count) of `matrices` drawn with `mesh`'s part `slot` in
+  /// `material`. Pointers stay valid while the content that owns the assets is loaded.
+  struct DrawBatch {
+    const Mesh* mesh = nullptr;
+    int slot = 0;
+    const Material* material = nullptr;
+    uint32_t first = 0;
+    uint32_t count = 0;
+  };
+
+  struct ParticleBurst {
+    std::string name;
+    Vector3 position;
+    int plays = 0;
+  };
+
+  /// A text shown in the 3D world at its object's place.
+  struct WorldText {
+    uint64_t id = 0;
+    std::string text;
+    Vector3 position;
+    float fontSize = 0.0f;
+    Color color;
+  };
+
+  /// One canvas widget; parent is an index into `ui` (-1 for a canvas root). Only active
+  /// widgets are listed, parents before children.
+  struct UiNode {
+    uint64_t id = 0;
+    int parent = -1;
+    std::string name;
+    Vector2 position;
+    Vector2 size;
+    bool hasText = false;
+    std::string text;
+    float fontSize = 0.0f;
+    Color textColor;
+    bool hasImage = false;
+    std::string sprite;
+    Color imageColor;
+    float fill = 1.0f;
+    bool hasButton = false;
+    bool pressable = false;
+  };
+
+  /// Replaces the snapshot with the state of `scene` (only active objects, enabled renderers).
+  void Capture(const Scene& scene);
+
+  const CameraView& Camera() const { return camera; }
+  const std::vector<DrawBatch>& Batches() const { return batches; }
+  const std::vector<float>& Matrices() const { return matrices; }
+  const std::vector<ParticleBurst>& Particles() const { return particles; }
+  const std::vector<HapticPulse>& Vibrations() const { return vibrations; }
+  const std::vector<WorldText>& WorldTexts() const { return worldTexts; }
+  const std::vector<UiNode>& Ui() const { return ui; }
+  /// Instances in every batch.
+  size_t InstanceCount() const { return matrices.size() / kMatrixFloats; }
+
+  /// The column-major matrix of `transform` in the world.
+  static void WorldMatrix(const Transform& transform, float out[kMatrixFloats]);
+
+ private:
+  struct PendingDraw {
+    const Mesh* mesh;
+    int slot;
+    const Material* material;
+    const Transform* transform;
+  };
+
+  void Visit(const SceneObject& object, int uiParent);
+  void CollectRenderers(const SceneObject& object);
+  void CollectCamera(const SceneObject& object);
+  void CollectParticles(const SceneObject& object);
+  void CollectWorldText(const SceneObject& object);
+  int CollectUi(const SceneObject& object, int uiParent);
+  void BuildBatches();
+  void ForgetVanishedEffects();
+
+  CameraView camera;
+  std::vector<DrawBatch> batches;
+  std::vector<float> matrices;
+  std::vector<ParticleBurst> particles;
+  std::vector<HapticPulse> vibrations;
+  std::vector<WorldText> worldTexts;
+  std::vector<UiNode> ui;
+
+  std::vector<PendingDraw> pending;
+  /// Plays of every effect seen at the last capture, to report only new bursts.
+  std::unordered_map<const ParticleEffect*, int64_t> seenPlays;
+  std::unordered_map<const ParticleEffect*, int64_t> nextSeenPlays;
+};
+
+}  // namespace Engine

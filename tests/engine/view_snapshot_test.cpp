@@ -1,0 +1,216 @@
+// The frame snapshot a front-end draws: renderers grouped by mesh, slot and material with their
+// world matrices, hidden things left out, the live camera, particle bursts counted once, world
+// texts and the canvas tree; and the input a front-end sends back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/particle_effect.h"
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_image.h"
+#include "engine/view/camera.h"
+#include "engine/view/renderers.h"
+#include "engine/platform/joystick.h"
+#include "engine/view/view_input.h"
+#include "engine/view/view_snapshot.h"
+
+namespace {
+
+using Engine::SceneObject;
+using Engine::Vector3;
+using Engine::ViewSnapshot;
+
+class ViewSnapshotTest : public testing::Test {
+ protected:
+  SceneObject& Box(const std::string& name, Engine::Material& material, Vector3 at, SceneObject* parent = nullptr) {
+    SceneObject& object = scene.CreateObject(name, parent != nullptr ? &parent->GetTransform() : nullptr);
+    object.GetTransform().SetLocalPosition(at);
+    object.AddComponent<Engine::MeshFilter>().mesh = &cube;
+    object.AddComponent<Engine::MeshRenderer>().materials = {&material};
+    return object;
+  }
+
+  const ViewSnapshot::DrawBatch* BatchOf(const Engine::Material& material) const {
+    for (const auto& batch : snapshot.Batches()) {
+      if (batch.material == &material) return &batch;
+    }
+    return nullptr;
+  }
+
+  Vector3 Translation(uint32_t instance) const {
+    const float* m = &snapshot.Matrices()[instance * ViewSnapshot::kMatrixFloats];
+    return {m[12], m[13], m[14]};
+  }
+
+  Engine::Scene scene{"View"};
+  Engine::Mesh cube{"Cube"};
+  Engine::Material stone{"Stone"};
+  Engine::Material gold{"Gold"};
+  ViewSnapshot snapshot;
+};
+
+TEST_F(ViewSnapshotTest, RenderersOfOneMeshAndMaterialShareABatchAndHiddenOnesAreLeftOut) {
+  Box("A", stone, {1, 0, 0});
+  Box("B", gold, {2, 0, 0});
+  SceneObject& parent = Box("C", stone, {3, 0, 0});
+  Box("Child", stone, {0, 1, 0}, &parent);
+  Box("Off", stone, {9, 0, 0}).SetActive(false);
+  SceneObject& hiddenRenderer = Box("Disabled", gold, {8, 0, 0});
+  hiddenRenderer.GetComponent<Engine::MeshRenderer>()->enabled = false;
+
+  snapshot.Capture(scene);
+
+  ASSERT_EQ(snapshot.Batches().size(), 2u);
+  const auto* stoneBatch = BatchOf(stone);
+  const auto* goldBatch = BatchOf(gold);
+  ASSERT_NE(stoneBatch, nullptr);
+  ASSERT_NE(goldBatch, nullptr);
+  EXPECT_EQ(stoneBatch->count, 3u);
+  EXPECT_EQ(goldBatch->count, 1u);
+  EXPECT_EQ(snapshot.InstanceCount(), 4u);
+  std::vector<float> xs;
+  for (uint32_t i = stoneBatch->first; i < stoneBatch->first + stoneBatch->count; ++i) xs.push_back(Translation(i).x);
+  EXPECT_EQ(xs, (std::vector<float>{1, 3, 3}));
+  EXPECT_FLOAT_EQ(Translation(stoneBatch->first + 2).y, 1.0f) << "the child sits one unit above its parent";
+}
+
+TEST_F(ViewSnapshotTest, EachMaterialSlotOfARendererIsItsOwnBatch) {
+  SceneObject& two = Box("Two", stone, {});
+  two.GetComponent<Engine::MeshRenderer>()->materials = {&stone, &gold};
+  snapshot.Capture(scene);
+  ASSERT_EQ(snapshot.Batches().size(), 2u);
+  EXPECT_EQ(BatchOf(stone)->slot, 0);
+  EXPECT_EQ(BatchOf(gold)->slot, 1);
+}
+
+TEST_F(ViewSnapshotTest, TheWorldMatrixComposesPositionRotationAndScale) {
+  SceneObject& object = Box("Turned", stone, {1, 2, 3});
+  object.GetTransform().SetLocalRotation(Engine::Quaternion::Euler(0, 90, 0));
+  object.GetTransform().SetLocalScale({2, 3, 4});
+  float m[ViewSnapshot::kMatrixFloats];
+  ViewSnapshot::WorldMatrix(object.GetTransform(), m);
+  // A point one unit along local x, scaled by 2, turned 90 degrees about y.
+  const Vector3 expected = object.GetTransform().TransformPoint({1, 0, 0});
+  EXPECT_NEAR(m[0] + m[12], expected.x, 1e-5);
+  EXPECT_NEAR(m[1] + m[13], expected.y, 1e-5);
+  EXPECT_NEAR(m[2] + m[14], expected.z, 1e-5);
+  EXPECT_FLOAT_EQ(m[15], 1.0f);
+}
+
+TEST_F(ViewSnapshotTest, TheLiveCameraIsTheFirstEnabledOneOnAnActiveObject) {
+  SceneObject& off = scene.CreateObject("Off");
+  off.AddComponent<Engine::Camera>().enabled = false;
+  SceneObject& main = scene.CreateObject("Main");
+  main.GetTransform().SetLocalPosition({0, 10, -8});
+  main.AddComponent<Engine::Camera>().fieldOfView = 40;
+  snapshot.Capture(scene);
+  ASSERT_TRUE(snapshot.Camera().present);
+  EXPECT_FLOAT_EQ(snapshot.Camera().position.y, 10.0f);
+  EXPECT_FLOAT_EQ(snapshot.Camera().fieldOfView, 40.0f);
+  main.SetActive(false);
+  snapshot.Capture(scene);
+  EXPECT_FALSE(snapshot.Camera().present);
+}
+
+TEST_F(ViewSnapshotTest, AParticleBurstIsReportedOnceWithEveryPlaySinceTheLastCapture) {
+  SceneObject& dust = scene.CreateObject("Dust");
+  auto& effect = dust.AddComponent<Engine::ParticleEffect>();
+  effect.Play();
+  effect.Play();
+  snapshot.Capture(scene);
+  ASSERT_EQ(snapshot.Particles().size(), 1u);
+  EXPECT_EQ(snapshot.Particles()[0].plays, 2);
+  EXPECT_EQ(snapshot.Particles()[0].name, "Dust");
+  snapshot.Capture(scene);
+  EXPECT_TRUE(snapshot.Particles().empty()) << "nothing new was played";
+  effect.Play();
+  snapshot.Capture(scene);
+  ASSERT_EQ(snapshot.Particles().size(), 1u);
+  EXPECT_EQ(snapshot.Particles()[0].plays, 1);
+}
+
+TEST_F(ViewSnapshotTest, WorldTextsAndTheCanvasTreeCarryTheirState) {
+  SceneObject& price = scene.CreateObject("Price");
+  auto& priceLabel = price.AddComponent<Engine::Label>();
+  priceLabel.text = "120";
+  priceLabel.worldSpace = true;
+  price.GetTransform().SetLocalPosition({4, 2, 0});
+
+  SceneObject& canvas = scene.CreateObject("Canvas");
+  canvas.AddComponent<Engine::RectTransform>();
+  SceneObject& coins = scene.CreateObject("Coins", &canvas.GetTransform());
+  coins.AddComponent<Engine::RectTransform>().anchoredPosition = {10, -20};
+  coins.AddComponent<Engine::Label>().text = "1.2K";
+  SceneObject& gauge = scene.CreateObject("Gauge", &canvas.GetTransform());
+  gauge.AddComponent<Engine::RectTransform>();
+  gauge.AddComponent<Engine::UIImage>().SetFillAmount(0.25f);
+  auto& button = gauge.AddComponent<Engine::Button>();
+  button.interactable = false;
+  SceneObject& closed = scene.CreateObject("Closed", &canvas.GetTransform());
+  closed.AddComponent<Engine::RectTransform>();
+  closed.SetActive(false);
+
+  snapshot.Capture(scene);
+
+  ASSERT_EQ(snapshot.WorldTexts().size(), 1u);
+  EXPECT_EQ(snapshot.WorldTexts()[0].text, "120");
+  EXPECT_FLOAT_EQ(snapshot.WorldTexts()[0].position.x, 4.0f);
+  const auto& ui = snapshot.Ui();
+  ASSERT_EQ(ui.size(), 3u) << "the closed screen is not listed";
+  EXPECT_EQ(ui[0].name, "Canvas");
+  EXPECT_EQ(ui[0].parent, -1);
+  EXPECT_EQ(ui[1].parent, 0);
+  EXPECT_TRUE(ui[1].hasText);
+  EXPECT_EQ(ui[1].text, "1.2K");
+  EXPECT_FLOAT_EQ(ui[1].position.y, -20.0f);
+  EXPECT_TRUE(ui[2].hasImage);
+  EXPECT_FLOAT_EQ(ui[2].fill, 0.25f);
+  EXPECT_TRUE(ui[2].hasButton);
+  EXPECT_FALSE(ui[2].pressable);
+  EXPECT_EQ(ui[2].id, gauge.InstanceId());
+}
+
+TEST_F(ViewSnapshotTest, AClickByWidgetIdReachesOnlyAPressableButtonOnAnActiveObject) {
+  struct Case {
+    const char* what;
+    bool interactable;
+    bool active;
+    bool clicked;
+  };
+  for (const Case& c : {Case{"pressable", true, true, true}, Case{"greyed out", false, true, false},
+                        Case{"switched off", true, false, false}}) {
+    SCOPED_TRACE(c.what);
+    Engine::Scene ownScene{"Buttons"};
+    SceneObject& object = ownScene.CreateObject("Play");
+    auto& button = object.AddComponent<Engine::Button>();
+    button.interactable = c.interactable;
+    int clicks = 0;
+    button.onClick.Subscribe([&clicks] { ++clicks; });
+    object.SetActive(c.active);
+    Engine::ViewInput input(ownScene);
+    EXPECT_EQ(input.ClickButton(object.InstanceId()), c.clicked);
+    EXPECT_EQ(clicks, c.clicked ? 1 : 0);
+    EXPECT_FALSE(input.ClickButton(object.InstanceId() + 1000)) << "no widget has that id";
+  }
+}
+
+TEST_F(ViewSnapshotTest, TheJoystickFollowsTheFingerAndKeyDirections) {
+  SceneObject& object = scene.CreateObject("Joystick");
+  auto& stick = object.AddComponent<Engine::Joystick>();
+  stick.radius = 100;
+  Engine::ViewInput input(scene);
+  input.JoystickPress({200, 200});
+  input.JoystickDrag({250, 200});
+  EXPECT_TRUE(stick.IsPressed());
+  EXPECT_FLOAT_EQ(stick.Direction().x, 0.5f);
+  input.JoystickRelease();
+  EXPECT_FALSE(stick.IsPressed());
+  input.JoystickDirection({0, 1});
+  EXPECT_FLOAT_EQ(stick.Direction().y, 1.0f);
+}
+
+}  // namespace
