@@ -1,7 +1,5 @@
-// The native preference backend: the whole store as one JSON document,
-//   {"format":"lodestride-prefs","version":1,"ints":{..},"floats":{..},"strings":{..}}
-// Floats are written so they read back bit for bit; infinities and NaN as the texts "Infinity",
-// "-Infinity" and "NaN".
+// The native preference backend: the whole store as one JSON document (prefs_document.h) in a
+// file.
 //
 // A save never puts what was saved at risk: it writes <path>.tmp and syncs it, keeps the current
 // good file as <path>.bak, renames the new file over <path> and syncs the folder. A load reads
