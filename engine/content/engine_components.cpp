@@ -9,6 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/view/camera.h"
+#include "engine/view/camera_follow.h"
 #include "engine/view/render_assets.h"
 #include "engine/view/renderers.h"
 
@@ -39,6 +40,13 @@ void DescribeCamera(Describer<Camera>& d) {
   d.Field("nearClip", &Camera::nearClip);
   d.Field("farClip", &Camera::farClip);
   d.Field("background", &Camera::background);
+}
+
+void DescribeCameraFollow(Describer<CameraFollow>& d) {
+  d.Field("target", &CameraFollow::target);
+  d.Field("offset", &CameraFollow::offset);
+  d.Field("lookOffset", &CameraFollow::lookOffset);
+  d.Field("sharpness", &CameraFollow::sharpness);
 }
 
 void DescribeMaterial(Describer<Material>& d) {
@@ -106,6 +114,7 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register<MeshRenderer>("MeshRenderer", &DescribeRenderer<MeshRenderer>);
   ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer", &DescribeSpriteRenderer);
   ComponentRegistry::Register<Camera>("Camera", &DescribeCamera);
+  ComponentRegistry::Register<CameraFollow>("CameraFollow", &DescribeCameraFollow);
   ComponentRegistry::Register<BoxCollider>("BoxCollider", &DescribeBoxCollider);
   ComponentRegistry::Register<SphereCollider>("SphereCollider", &DescribeSphereCollider);
   ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider", &DescribeCapsuleCollider);

@@ -13,7 +13,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/view/camera.h"
+#include "engine/view/camera_follow.h"
 #include "engine/view/renderers.h"
+#include "engine/view/snapshot_json.h"
 #include "engine/platform/joystick.h"
 #include "engine/view/view_input.h"
 #include "engine/view/view_snapshot.h"
@@ -211,6 +213,42 @@ TEST_F(ViewSnapshotTest, TheJoystickFollowsTheFingerAndKeyDirections) {
   EXPECT_FALSE(stick.IsPressed());
   input.JoystickDirection({0, 1});
   EXPECT_FLOAT_EQ(stick.Direction().y, 1.0f);
+}
+
+TEST_F(ViewSnapshotTest, TheFollowCameraStartsOnItsMarkAndEasesAfterAMovingTarget) {
+  SceneObject& miner = scene.CreateObject("Miner");
+  SceneObject& eye = scene.CreateObject("Eye");
+  eye.AddComponent<Engine::Camera>();
+  auto& follow = eye.AddComponent<Engine::CameraFollow>();
+  follow.target = &miner.GetTransform();
+  follow.offset = {0, 8, -6};
+  scene.Frame(0.02f);
+  EXPECT_NEAR(eye.GetTransform().Position().y, 8.0f, 1e-4) << "snapped at start";
+  EXPECT_GT(eye.GetTransform().Forward().z, 0.5f) << "looking north at the miner";
+
+  miner.GetTransform().SetPosition({0, 0, 10});
+  scene.Frame(0.02f);
+  const float afterOneFrame = eye.GetTransform().Position().z;
+  EXPECT_GT(afterOneFrame, -6.0f);
+  EXPECT_LT(afterOneFrame, 4.0f) << "eased, not jumped";
+  for (int i = 0; i < 300; ++i) scene.Frame(0.02f);
+  EXPECT_NEAR(eye.GetTransform().Position().z, 4.0f, 1e-3);
+}
+
+TEST_F(ViewSnapshotTest, TheJsonFormCarriesColoursExtentsTextsAndButtons) {
+  stone.color = {0.5f, 0.25f, 0.125f, 1.0f};
+  Box("A", stone, {1, 0, 0});
+  SceneObject& canvas = scene.CreateObject("Canvas");
+  canvas.AddComponent<Engine::RectTransform>();
+  canvas.AddComponent<Engine::Label>().text = "say \"hi\"";
+  canvas.AddComponent<Engine::Button>();
+  snapshot.Capture(scene);
+  const std::string json = Engine::SnapshotJson(snapshot);
+  for (const char* part : {"\"instances\":1", "\"mesh\":\"Cube\"", "\"material\":\"Stone\"",
+                           "\"color\":[0.5,0.25,0.125,1.0]", "\"extents\":[0.5,0.5,0.5]",
+                           "\"text\":\"say \\\"hi\\\"\"", "\"button\":true", "\"present\":false"}) {
+    EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+#include "engine/view/snapshot_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/view/render_assets.h"
+
+namespace Engine {
+namespace {
+
+using nlohmann::json;
+
+json Array(Vector3 v) { return json::array({v.x, v.y, v.z}); }
+json Array(Color c) { return json::array({c.r, c.g, c.b, c.a}); }
+json Array(Quaternion q) { return json::array({q.x, q.y, q.z, q.w}); }
+
+json CameraJson(const ViewSnapshot::CameraView& camera) {
+  if (!camera.present) return json{{"present", false}};
+  return json{{"present", true},           {"position", Array(camera.position)},
+              {"rotation", Array(camera.rotation)}, {"fieldOfView", camera.fieldOfView},
+              {"nearClip", camera.nearClip},  {"farClip", camera.farClip},
+              {"background", Array(camera.background)}};
+}
+
+json BatchesJson(const ViewSnapshot& snapshot) {
+  json batches = json::array();
+  for (const ViewSnapshot::DrawBatch& batch : snapshot.Batches()) {
+    batches.push_back({{"mesh", batch.mesh->Name()},
+                       {"slot", batch.slot},
+                       {"material", batch.material->Name()},
+                       {"color", Array(batch.material->color)},
+                       {"extents", Array(batch.mesh->extents)},
+                       {"first", batch.first},
+                       {"count", batch.count}});
+  }
+  return batches;
+}
+
+json UiJson(const ViewSnapshot& snapshot) {
+  json nodes = json::array();
+  for (const ViewSnapshot::UiNode& node : snapshot.Ui()) {
+    json item{{"id", node.id}, {"parent", node.parent}, {"name", node.name},
+              {"position", json::array({node.position.x, node.position.y})}};
+    if (node.hasText) item["text"] = node.text;
+    if (node.hasImage) item["fill"] = node.fill;
+    if (node.hasButton) {
+      item["button"] = true;
+      item["pressable"] = node.pressable;
+    }
+    nodes.push_back(std::move(item));
+  }
+  return nodes;
+}
+
+json TextsJson(const ViewSnapshot& snapshot) {
+  json texts = json::array();
+  for (const ViewSnapshot::WorldText& text : snapshot.WorldTexts()) {
+    texts.push_back({{"id", text.id}, {"text", text.text}, {"position", Array(text.position)},
+                     {"fontSize", text.fontSize}, {"color", Array(text.color)}});
+  }
+  return texts;
+}
+
+json ParticlesJson(const ViewSnapshot& snapshot) {
+  json bursts = json::array();
+  for (const ViewSnapshot::ParticleBurst& burst : snapshot.Particles()) {
+    bursts.push_back({{"name", burst.name}, {"position", Array(burst.position)}, {"plays", burst.plays}});
+  }
+  return bursts;
+}
+
+json VibrationsJson(const ViewSnapshot& snapshot) {
+  json pulses = json::array();
+  for (const HapticPulse& pulse : snapshot.Vibrations()) {
+    pulses.push_back({{"kind", static_cast<int>(pulse.kind)}, {"intensity", pulse.intensity}});
+  }
+  return pulses;
+}
+
+}  // namespace
+
+std::string SnapshotJson(const ViewSnapshot& snapshot) {
+  const json frame{{"instances", snapshot.InstanceCount()}, {"camera", CameraJson(snapshot.Camera())},
+                   {"batches", BatchesJson(snapshot)},        {"ui", UiJson(snapshot)},
+                   {"worldTexts", TextsJson(snapshot)},       {"particles", ParticlesJson(snapshot)},
+                   {"vibrations", VibrationsJson(snapshot)}};
+  return frame.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace Engine

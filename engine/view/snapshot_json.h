@@ -1,0 +1,15 @@
+// A frame snapshot as compact JSON, for a front-end across a language boundary (the browser
+// page). Everything but the instance matrices goes here; those stay a float array the page
+// copies straight out of memory. Each batch carries its material's colour and its mesh's
+// extents, so the page needs no asset list of its own.
+#pragma once
+
+#include <string>
+
+#include "engine/view/view_snapshot.h"
+
+namespace Engine {
+
+std::string SnapshotJson(const ViewSnapshot& snapshot);
+
+}  // namespace Engine
