@@ -29,6 +29,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kColumns = 96;
 constexpr int kRows = 21;
 constexpr int kLoosePieces = 500;
+// Two game seconds: the live set is still near 2 000 at the end.
+constexpr int kMeasuredFrames = 120;
 const Engine::Color32 kRed{255, 0, 0, 255};
 const Engine::Color32 kBlue{0, 0, 255, 255};
 
@@ -127,6 +129,7 @@ void BM_MinerFrame(benchmark::State& state) {
   state.counters["ore_pieces"] = static_cast<double>(pieces);
   state.counters["live_blocks_at_end"] = static_cast<double>(level.LiveBlocks());
 }
-BENCHMARK(BM_MinerFrame)->Unit(benchmark::kMicrosecond);
+// A fixed count: the miner walks on, and after a few seconds it has left the pile behind.
+BENCHMARK(BM_MinerFrame)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
 
 }  // namespace

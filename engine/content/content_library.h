@@ -1,7 +1,10 @@
 // `ContentLibrary`: one content folder, read once and kept for the run.
 //
 //   layers.json              {"Block": 8, ...}: the game's own layer names, given to LayerMask
-//                            (process-wide, as layers are a setting of the whole game)
+//                            (process-wide, as layers are a setting of the whole game); a layer
+//                            written {"layer": 13, "touches": ["Player"]} has contacts (solid
+//                            and trigger) only with the layers listed, which sets the physics'
+//                            collision matrix: a pair touches unless one side leaves it out
 //   build.json               {"scenes": ["Mine"]}: the scenes of the build, in order
 //   assets/**/<name>.json    data assets {"type": "Material", fields...}, named by their path
 //                            under assets/ without extension ("materials/Ore01")

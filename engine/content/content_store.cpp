@@ -1,6 +1,7 @@
 #include "engine/content/content_store.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "engine/content/reference_resolver.h"
 #include "engine/content/text_asset.h"
 #include "engine/physics/layer_mask.h"
+#include "engine/physics/physics.h"
 #include "engine/view/render_assets.h"
 
 namespace Engine {
@@ -65,6 +67,47 @@ std::optional<std::string> NameLayer(const std::string& name, int layer) {
   }
   LayerMask::SetLayerName(layer, name);
   return std::nullopt;
+}
+
+constexpr const char* kLayerForms =
+    "a layer is written as its number, or as {\"layer\": 13, \"touches\": [\"Player\"]}";
+
+/// What is wrong with a layer written as an object, if anything.
+std::optional<std::string> LayerEntryProblem(const Json& entry) {
+  if (!entry.contains("layer")) return std::string(kLayerForms);
+  for (const auto& [key, value] : entry.items()) {
+    if (key != "layer" && key != "touches") {
+      return "unknown key '" + key + "' (" + kLayerForms + ")";
+    }
+  }
+  return std::nullopt;
+}
+
+/// The mask of the layers a "touches" list names, or nothing with the problems reported.
+std::optional<int> TouchMask(const Json& list, const std::string& file, const std::string& field,
+                             ContentErrors& errors) {
+  if (!list.is_array()) {
+    errors.Add(file, "", field, "lists layer names, as [\"Player\"], not " + JsonFile::Shown(list));
+    return std::nullopt;
+  }
+  int mask = 0;
+  bool known = true;
+  for (const Json& name : list) {
+    if (!name.is_string()) {
+      errors.Add(file, "", field, "lists layer names, not " + JsonFile::Shown(name));
+      known = false;
+      continue;
+    }
+    const int layer = LayerMask::NameToLayer(name.get<std::string>());
+    if (layer < 0) {
+      errors.Add(file, "", field, "no layer is named '" + name.get<std::string>() + "'");
+      known = false;
+      continue;
+    }
+    mask |= static_cast<int>(1u << layer);
+  }
+  if (!known) return std::nullopt;
+  return mask;
 }
 
 std::optional<std::string> ReadText(const std::string& path) {
@@ -195,12 +238,52 @@ void ContentStore::LoadLayers() {
     errors_.Add(file, "", "", "layers are written as {\"Block\": 8, ...}");
     return;
   }
-  for (const auto& [name, number] : document->items()) {
+  // Every name first: a list of touched layers may name a layer written after it.
+  std::vector<std::pair<std::string, const Json*>> touchLists;
+  for (const auto& [name, entry] : document->items()) {
+    const Json* number = &entry;
+    if (entry.is_object()) {
+      if (auto problem = LayerEntryProblem(entry)) {
+        errors_.Add(file, "", name, *problem);
+        continue;
+      }
+      number = &entry.at("layer");
+      if (entry.contains("touches")) touchLists.emplace_back(name, &entry.at("touches"));
+    }
     int layer = 0;
-    if (auto problem = JsonValues::ToInt(number, layer)) {
+    if (auto problem = JsonValues::ToInt(*number, layer)) {
       errors_.Add(file, "", name, *problem);
     } else if (auto refused = NameLayer(name, layer)) {
       errors_.Add(file, "", name, *refused);
+    }
+  }
+  LoadLayerTouches(file, touchLists);
+}
+
+void ContentStore::LoadLayerTouches(
+    const std::string& file, const std::vector<std::pair<std::string, const Json*>>& touchLists) {
+  std::array<std::optional<int>, LayerMask::kLayerCount> touches;
+  bool readable = true;
+  for (const auto& [name, list] : touchLists) {
+    const int layer = LayerMask::NameToLayer(name);
+    std::optional<int> mask = TouchMask(*list, file, name + ".touches", errors_);
+    if (layer < 0 || !mask) {
+      readable = false;
+      continue;
+    }
+    touches[static_cast<size_t>(layer)] = mask;
+  }
+  if (!readable) return;
+  // A pair touches unless one of its layers lists the layers it touches and leaves the other out.
+  const auto leavesOut = [&](int layer, int other) {
+    const std::optional<int>& mask = touches[static_cast<size_t>(layer)];
+    return mask && !LayerMask(*mask).Contains(other);
+  };
+  for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) {
+    if (!touches[static_cast<size_t>(layer)]) continue;
+    for (int other = 0; other < LayerMask::kLayerCount; ++other) {
+      const bool apart = leavesOut(layer, other) || leavesOut(other, layer);
+      Physics::IgnoreLayerCollision(layer, other, apart);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/content/asset_registry.h"
@@ -75,8 +76,11 @@ class ContentStore {
     std::string file;
   };
 
-  /// Names the layers of layers.json through LayerMask.
+  /// Names the layers of layers.json through LayerMask, and sets which layers touch.
   void LoadLayers();
+  /// The layers that list what they touch: their pairs in the physics' collision matrix.
+  void LoadLayerTouches(const std::string& file,
+                        const std::vector<std::pair<std::string, const Json*>>& touchLists);
   void AddBuiltInMeshes();
   void LoadAssets();
   void LoadImages();

@@ -9,6 +9,8 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
@@ -38,11 +40,36 @@ class ObjectRemap {
   std::unordered_map<const Object*, Object*> map_;
 };
 
+/// One concrete component type: its unique address, and which other types it was found to be.
+/// The answers are facts of the program's types, learnt on the first question (a dynamic cast
+/// is slow to say no), so they never need resetting.
+class ComponentKind {
+ public:
+  /// Whether this kind is the type whose key is `target`; `ask` answers the first time.
+  template <class Ask>
+  bool Is(const void* target, Ask&& ask) const {
+    for (const auto& [key, is] : verdicts_) {
+      if (key == target) return is;
+    }
+    const bool is = ask();
+    verdicts_.emplace_back(target, is);
+    return is;
+  }
+
+ private:
+  mutable std::vector<std::pair<const void*, bool>> verdicts_;
+};
+
+template <class T>
+const ComponentKind* ComponentKindOf() {
+  static const ComponentKind kind;
+  return &kind;
+}
+
 /// A unique address per component type, for exact-type checks without RTTI walks.
 template <class T>
 const void* ComponentTypeKey() {
-  static const char key = 0;
-  return &key;
+  return ComponentKindOf<T>();
 }
 
 class Component : public Object {
@@ -61,7 +88,8 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
 
-  /// Cheap test of the component against a type, exact for final classes.
+  /// Cheap test of the component against a type: exact for final classes, answered from the
+  /// component's kind for the others.
   template <class T>
   T* As() {
     if constexpr (std::is_same_v<T, Behaviour>) {
@@ -69,7 +97,16 @@ class Component : public Object {
     } else if constexpr (std::is_final_v<T>) {
       return typeKey_ == ComponentTypeKey<T>() ? static_cast<T*>(this) : nullptr;
     } else {
-      return dynamic_cast<T*>(this);
+      if (typeKey_ == nullptr) return dynamic_cast<T*>(this);
+      const bool is = static_cast<const ComponentKind*>(typeKey_)->Is(
+          ComponentTypeKey<T>(), [this] { return dynamic_cast<T*>(this) != nullptr; });
+      if (!is) return nullptr;
+      // Interfaces beside Component need the cross cast.
+      if constexpr (std::is_base_of_v<Component, T>) {
+        return static_cast<T*>(this);
+      } else {
+        return dynamic_cast<T*>(this);
+      }
     }
   }
 
@@ -88,9 +125,11 @@ class Component : public Object {
   /// Copy of this component for a template instantiation (set by AddComponent).
   using Cloner = std::unique_ptr<Component> (*)(const Component&);
   Cloner cloner_ = nullptr;
-  /// ComponentTypeKey of the most derived type (set by AddComponent).
+  /// ComponentTypeKey (the ComponentKind) of the most derived type (set by AddComponent).
   const void* typeKey_ = nullptr;
 
+  /// Called when the owner's layer changes (colliders keep their world listing in step).
+  virtual void OnOwnerLayerChanged() {}
   /// True for behaviours; lets the scene skip plain components cheaply.
   virtual bool IsBehaviour() const { return false; }
   /// This component as a behaviour without a dynamic cast (trigger delivery asks per contact).

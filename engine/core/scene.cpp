@@ -99,9 +99,7 @@ void Scene::CopyTree(const SceneObject& original, Transform* parent, ObjectRemap
   copy.activeSelf_ = original.activeSelf_;
   remap.Add(&original, &copy);
   Transform& transform = copy.GetTransform();
-  transform.localPosition_ = original.GetTransform().localPosition_;
-  transform.localRotation_ = original.GetTransform().localRotation_;
-  transform.localScale_ = original.GetTransform().localScale_;
+  transform.CopyLocalFrom(original.GetTransform());
   remap.Add(&original.GetTransform(), &transform);
   transform.Attach(parent);
   copy.RefreshActiveInHierarchy();
@@ -417,7 +415,8 @@ void Scene::Cleanup() {
 }
 
 bool Scene::Findable(const SceneObject* object, bool includeInactive) {
-  return object->IsAlive() && (includeInactive || object->activeInHierarchy_);
+  // The flag first: it sits in the object, its life in a block of its own.
+  return (includeInactive || object->activeInHierarchy_) && object->IsAlive();
 }
 
 SceneObject* Scene::FindWithTag(const std::string& tag) const {

@@ -86,7 +86,10 @@ class Scene {
     std::vector<T*> found;
     for (const auto& object : objects_) {
       if (!Findable(object.get(), includeInactive)) continue;
-      for (T* c : object->GetComponents<T>()) found.push_back(c);
+      for (const auto& c : object->Components()) {
+        T* match = c->template As<T>();
+        if (match != nullptr && c->IsAlive()) found.push_back(match);
+      }
     }
     return found;
   }

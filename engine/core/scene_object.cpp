@@ -23,7 +23,11 @@ void SceneObject::SetLayer(int layer) {
     Log::Error("Layer " + std::to_string(layer) + " of " + name_ + " is outside 0..31");
     return;
   }
+  if (layer == layer_) return;
   layer_ = layer;
+  for (const auto& component : components_) {
+    if (component->IsAlive()) component->OnOwnerLayerChanged();
+  }
 }
 
 void SceneObject::SetActive(bool active) {

@@ -68,11 +68,12 @@ class SceneObject : public Object {
     return added;
   }
 
+  // The type is tested before the life: a component's kind is at hand, its life is not.
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (!c->IsAlive()) continue;
-      if (auto* match = c->template As<T>()) return match;
+      auto* match = c->template As<T>();
+      if (match != nullptr && c->IsAlive()) return match;
     }
     return nullptr;
   }
@@ -81,8 +82,8 @@ class SceneObject : public Object {
   std::vector<T*> GetComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_) {
-      if (!c->IsAlive()) continue;
-      if (auto* match = c->template As<T>()) found.push_back(match);
+      auto* match = c->template As<T>();
+      if (match != nullptr && c->IsAlive()) found.push_back(match);
     }
     return found;
   }

@@ -22,6 +22,46 @@ Transform::Transform(const Transform& other)
       localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
+void Transform::CopyLocalFrom(const Transform& original) {
+  localPosition_ = original.localPosition_;
+  localRotation_ = original.localRotation_;
+  localScale_ = original.localScale_;
+  WorldChanged();
+}
+
+void Transform::WorldChanged() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  for (Transform* child : children_) child->WorldChanged();
+}
+
+void Transform::ComposeWorld() const {
+  if (parent_ == nullptr) {
+    world_ = {localPosition_, localRotation_, localScale_};
+  } else {
+    const WorldValues& above = parent_->World();
+    world_.position = above.position + above.rotation * Vector3::Scale(above.scale, localPosition_);
+    world_.rotation = above.rotation * localRotation_;
+    world_.scale = Vector3::Scale(above.scale, localScale_);
+  }
+  worldStale_ = false;
+}
+
+void Transform::SetLocalPosition(Vector3 position) {
+  localPosition_ = position;
+  WorldChanged();
+}
+
+void Transform::SetLocalRotation(Quaternion rotation) {
+  localRotation_ = rotation;
+  WorldChanged();
+}
+
+void Transform::SetLocalScale(Vector3 scale) {
+  localScale_ = scale;
+  WorldChanged();
+}
+
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= ChildCount()) return nullptr;
   return children_[static_cast<size_t>(index)];
@@ -64,7 +104,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Attach(parent);
   if (worldPositionStays) {
     SetPositionAndRotation(position, rotation);
-    localScale_ = parent_ != nullptr ? SafeDivide(scale, parent_->LossyScale()) : scale;
+    SetLocalScale(parent_ != nullptr ? SafeDivide(scale, parent_->LossyScale()) : scale);
   }
   Owner().GetScene().OnHierarchyActivityChanged(Owner());
 }
@@ -74,10 +114,12 @@ void Transform::Detach() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  WorldChanged();
 }
 
 void Transform::Attach(Transform* parent, int index) {
   parent_ = parent;
+  WorldChanged();
   if (parent_ == nullptr) return;
   auto& siblings = parent_->children_;
   if (index < 0 || index > static_cast<int>(siblings.size())) {
@@ -87,30 +129,18 @@ void Transform::Attach(Transform* parent, int index) {
   }
 }
 
-Vector3 Transform::Position() const {
-  return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
-
 void Transform::SetPosition(Vector3 position) {
-  localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(position) : position;
-}
-
-Quaternion Transform::Rotation() const {
-  return parent_ != nullptr ? parent_->Rotation() * localRotation_ : localRotation_;
+  SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(position) : position);
 }
 
 void Transform::SetRotation(Quaternion rotation) {
-  localRotation_ =
-      parent_ != nullptr ? Quaternion::Inverse(parent_->Rotation()) * rotation : rotation;
+  SetLocalRotation(parent_ != nullptr ? Quaternion::Inverse(parent_->Rotation()) * rotation
+                                      : rotation);
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
   SetPosition(position);
   SetRotation(rotation);
-}
-
-Vector3 Transform::LossyScale() const {
-  return parent_ != nullptr ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {

@@ -1,6 +1,8 @@
 // `Transform`: where a scene object is, relative to its parent, and the parent/children tree.
 // Every scene object has exactly one, made with the object. World values are composed from the
-// parents on request (trees in this game are shallow).
+// parents when first asked and kept until this transform or one above it changes, so thousands
+// of standing blocks cost nothing to ask where they are; kept or composed afresh, the numbers
+// are the same to the bit.
 #pragma once
 
 #include <vector>
@@ -31,19 +33,19 @@ class Transform final : public Component {
   void SetParent(Transform* parent, bool worldPositionStays = true);
 
   Vector3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+  void SetLocalPosition(Vector3 position);
   Quaternion LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion rotation) { localRotation_ = rotation; }
+  void SetLocalRotation(Quaternion rotation);
   Vector3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+  void SetLocalScale(Vector3 scale);
 
-  Vector3 Position() const;
+  Vector3 Position() const { return World().position; }
   void SetPosition(Vector3 position);
-  Quaternion Rotation() const;
+  Quaternion Rotation() const { return World().rotation; }
   void SetRotation(Quaternion rotation);
   void SetPositionAndRotation(Vector3 position, Quaternion rotation);
   /// Product of the scales up the tree.
-  Vector3 LossyScale() const;
+  Vector3 LossyScale() const { return World().scale; }
 
   Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
   Vector3 Right() const { return Rotation() * Vector3::Right(); }
@@ -59,14 +61,33 @@ class Transform final : public Component {
   friend class SceneObject;
   friend class Scene;
 
+  struct WorldValues {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+
   void Detach();
   void Attach(Transform* parent, int index = -1);
+  /// Takes the local position, rotation and scale of `original` (template copies).
+  void CopyLocalFrom(const Transform& original);
+  const WorldValues& World() const {
+    if (worldStale_) ComposeWorld();
+    return world_;
+  }
+  void ComposeWorld() const;
+  /// Marks the world values of this transform and of everything below it to be composed again.
+  void WorldChanged();
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::One();
+  // A stale transform has only stale transforms below it: composing one composes its parents
+  // first, so WorldChanged can stop at a transform that is stale already.
+  mutable WorldValues world_;
+  mutable bool worldStale_ = true;
 };
 
 }  // namespace Engine

@@ -24,6 +24,10 @@ void Collider::SyncTransform() {
   if (world_ != nullptr && proxy_ >= 0) world_->Sync(*this);
 }
 
+void Collider::OnOwnerLayerChanged() {
+  if (world_ != nullptr && proxy_ >= 0) world_->Relayer(*this);
+}
+
 void Collider::OnEnable() {
   world_ = &Owner().GetScene().System<PhysicsWorld>();
   world_->Register(*this);

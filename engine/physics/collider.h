@@ -43,6 +43,9 @@ class Collider : public Behaviour {
   void OnDisable() final;
   void OnDestroy() final;
 
+ protected:
+  void OnOwnerLayerChanged() final;
+
  private:
   friend class PhysicsWorld;
 

@@ -22,6 +22,8 @@ uint64_t Mix(uint64_t key) {
 
 float Component(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 
+uint32_t LayerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
+
 }  // namespace
 
 ColliderGrid::ColliderGrid(float cellSize)
@@ -115,12 +117,13 @@ void ColliderGrid::Grow() {
 }
 
 void ColliderGrid::AddToCells(int id, const Entry& entry) {
+  const Listing listing{id, LayerBit(entry.layer)};
   const CellRange& r = entry.range;
   for (int x = r.x0; x <= r.x1; ++x) {
     for (int y = r.y0; y <= r.y1; ++y) {
       for (int z = r.z0; z <= r.z1; ++z) {
         const int cell = FindOrAdd(Key(x, y, z));
-        cells_[static_cast<size_t>(cell)].ids[entry.trigger ? 1 : 0].push_back(id);
+        cells_[static_cast<size_t>(cell)].ids[entry.trigger ? 1 : 0].push_back(listing);
       }
     }
   }
@@ -133,8 +136,9 @@ void ColliderGrid::RemoveFromCells(int id, const Entry& entry) {
       for (int z = r.z0; z <= r.z1; ++z) {
         const int cell = Find(Key(x, y, z));
         if (cell < 0) continue;
-        std::vector<int>& ids = cells_[static_cast<size_t>(cell)].ids[entry.trigger ? 1 : 0];
-        const auto it = std::find(ids.begin(), ids.end(), id);
+        std::vector<Listing>& ids = cells_[static_cast<size_t>(cell)].ids[entry.trigger ? 1 : 0];
+        const auto it = std::find_if(ids.begin(), ids.end(),
+                                     [id](const Listing& listing) { return listing.id == id; });
         if (it == ids.end()) continue;
         *it = ids.back();
         ids.pop_back();
@@ -143,15 +147,16 @@ void ColliderGrid::RemoveFromCells(int id, const Entry& entry) {
   }
 }
 
-void ColliderGrid::Insert(int id, const Bounds& bounds, bool trigger) {
+void ColliderGrid::Insert(int id, const Bounds& bounds, bool trigger, int layer) {
   if (static_cast<size_t>(id) >= entries_.size()) entries_.resize(static_cast<size_t>(id) + 1);
   Entry& entry = entries_[static_cast<size_t>(id)];
   entry.range = RangeOf(bounds);
   entry.oversized = entry.range.Count() > kMaxCellsPerCollider;
   entry.trigger = trigger;
+  entry.layer = layer;
   entry.listed = true;
   if (entry.oversized) {
-    oversized_[trigger ? 1 : 0].push_back(id);
+    oversized_[trigger ? 1 : 0].push_back({id, LayerBit(layer)});
   } else {
     AddToCells(id, entry);
   }
@@ -159,16 +164,17 @@ void ColliderGrid::Insert(int id, const Bounds& bounds, bool trigger) {
   hasExtent_ = true;
 }
 
-void ColliderGrid::Move(int id, const Bounds& bounds, bool trigger) {
+void ColliderGrid::Move(int id, const Bounds& bounds, bool trigger, int layer) {
   const Entry& entry = entries_[static_cast<size_t>(id)];
   const CellRange range = RangeOf(bounds);
   const bool oversized = range.Count() > kMaxCellsPerCollider;
-  if (range == entry.range && oversized == entry.oversized && trigger == entry.trigger) {
+  if (range == entry.range && oversized == entry.oversized && trigger == entry.trigger &&
+      layer == entry.layer) {
     extent_ = extent_.Union(bounds);
     return;
   }
   Remove(id);
-  Insert(id, bounds, trigger);
+  Insert(id, bounds, trigger, layer);
 }
 
 void ColliderGrid::Remove(int id) {
@@ -176,7 +182,8 @@ void ColliderGrid::Remove(int id) {
   if (!entry.listed) return;
   entry.listed = false;
   if (entry.oversized) {
-    std::erase(oversized_[entry.trigger ? 1 : 0], id);
+    std::erase_if(oversized_[entry.trigger ? 1 : 0],
+                  [id](const Listing& listing) { return listing.id == id; });
   } else {
     RemoveFromCells(id, entry);
   }

@@ -3,8 +3,10 @@
 //
 // A collider is listed in every cell its bounds touch, solid colliders and triggers apart, so
 // that a body looking only for trigger volumes (or a contact search looking only for solids)
-// skips the others. One that would cover more than kMaxCellsPerCollider cells (the ground, a
-// zone's volume) is kept in a short list that every search looks at instead. Cells are found
+// skips the others; each listing carries the collider's layer, so a search for some layers
+// passes over the others without looking at the colliders themselves. One that would cover more
+// than kMaxCellsPerCollider cells (the ground, a zone's volume) is kept in a short list that
+// every search looks at instead. Cells are found
 // through an open-addressing table keyed by the cell's coordinates; cells are never removed, so
 // a world that was visited once costs no allocation again. A search may hand the same collider
 // more than once: callers mark what they saw.
@@ -31,10 +33,10 @@ class ColliderGrid {
   /// Empties the grid and takes a new cell size; callers insert their colliders again.
   void Reset(float cellSize);
 
-  void Insert(int id, const Bounds& bounds, bool trigger);
-  /// Moves a listed collider (or moves it between the lists); costs nothing more when its cells
-  /// and list stay the same.
-  void Move(int id, const Bounds& bounds, bool trigger);
+  void Insert(int id, const Bounds& bounds, bool trigger, int layer);
+  /// Moves a listed collider (or moves it between the lists, or to another layer); costs nothing
+  /// more when its cells, list and layer stay the same.
+  void Move(int id, const Bounds& bounds, bool trigger, int layer);
   void Remove(int id);
 
   /// Cells that `bounds` touches (for choosing between the grid and a plain scan).
@@ -43,17 +45,19 @@ class ColliderGrid {
   const Bounds& Extent() const { return extent_; }
   bool Empty() const { return !hasExtent_; }
 
-  /// Calls visit(id) for the colliders of the lists `kinds` in the cells that `bounds` touches;
-  /// when those are more than `maxCells` it visits nothing and answers false (a plain scan is
-  /// then cheaper).
+  /// Calls visit(id) for the colliders of the lists `kinds` on the layers of `layers` (a mask)
+  /// in the cells that `bounds` touches; when those are more than `maxCells` it visits nothing
+  /// and answers false (a plain scan is then cheaper).
   template <class Visit>
-  bool VisitBounds(const Bounds& bounds, unsigned kinds, int64_t maxCells, Visit&& visit) const {
+  bool VisitBounds(const Bounds& bounds, unsigned kinds, int layers, int64_t maxCells,
+                   Visit&& visit) const {
     const CellRange range = RangeOf(bounds);
     if (range.Count() > maxCells) return false;
-    VisitOversized(kinds, visit);
+    const Filter filter{kinds, static_cast<uint32_t>(layers)};
+    VisitOversized(filter, visit);
     for (int x = range.x0; x <= range.x1; ++x) {
       for (int y = range.y0; y <= range.y1; ++y) {
-        for (int z = range.z0; z <= range.z1; ++z) VisitCell(x, y, z, kinds, visit);
+        for (int z = range.z0; z <= range.z1; ++z) VisitCell(x, y, z, filter, visit);
       }
     }
     return true;
@@ -65,14 +69,15 @@ class ColliderGrid {
   /// further cell it asks keepGoing(distance at which the ray enters that cell).
   template <class Visit, class KeepGoing>
   void VisitRay(Vector3 origin, Vector3 direction, float from, float to, int around, unsigned kinds,
-                Visit&& visit, KeepGoing&& keepGoing) const {
-    VisitOversized(kinds, visit);
+                int layers, Visit&& visit, KeepGoing&& keepGoing) const {
+    const Filter filter{kinds, static_cast<uint32_t>(layers)};
+    VisitOversized(filter, visit);
     RayWalk walk = StartWalk(origin, direction, from, to);
     for (int64_t left = walk.steps; left > 0; --left) {
       for (int x = walk.cell[0] - around; x <= walk.cell[0] + around; ++x) {
         for (int y = walk.cell[1] - around; y <= walk.cell[1] + around; ++y) {
           for (int z = walk.cell[2] - around; z <= walk.cell[2] + around; ++z) {
-            VisitCell(x, y, z, kinds, visit);
+            VisitCell(x, y, z, filter, visit);
           }
         }
       }
@@ -95,10 +100,21 @@ class ColliderGrid {
     bool listed = false;
     bool oversized = false;
     bool trigger = false;
+    int layer = 0;
   };
-  /// Ids of solid colliders (list 0) and of triggers (list 1).
+  /// One collider in a list, with the bit of its layer.
+  struct Listing {
+    int id;
+    uint32_t layerBit;
+  };
+  /// Solid colliders (list 0) and triggers (list 1).
   struct Cell {
-    std::vector<int> ids[2];
+    std::vector<Listing> ids[2];
+  };
+  /// Which lists and which layers a search looks at.
+  struct Filter {
+    unsigned kinds;
+    uint32_t layers;
   };
   struct RayWalk {
     int cell[3];
@@ -121,19 +137,25 @@ class ColliderGrid {
   RayWalk StartWalk(Vector3 origin, Vector3 direction, float from, float to) const;
 
   template <class Visit>
-  void VisitCell(int x, int y, int z, unsigned kinds, Visit& visit) const {
-    const int cell = Find(Key(x, y, z));
-    if (cell < 0) return;
-    for (unsigned list = 0; list < 2; ++list) {
-      if ((kinds & (1u << list)) == 0) continue;
-      for (int id : cells_[static_cast<size_t>(cell)].ids[list]) visit(id);
+  static void VisitList(const std::vector<Listing>& listings, uint32_t layers, Visit& visit) {
+    for (const Listing& listing : listings) {
+      if ((listing.layerBit & layers) != 0) visit(listing.id);
     }
   }
   template <class Visit>
-  void VisitOversized(unsigned kinds, Visit& visit) const {
+  void VisitCell(int x, int y, int z, const Filter& filter, Visit& visit) const {
+    const int cell = Find(Key(x, y, z));
+    if (cell < 0) return;
     for (unsigned list = 0; list < 2; ++list) {
-      if ((kinds & (1u << list)) == 0) continue;
-      for (int id : oversized_[list]) visit(id);
+      if ((filter.kinds & (1u << list)) == 0) continue;
+      VisitList(cells_[static_cast<size_t>(cell)].ids[list], filter.layers, visit);
+    }
+  }
+  template <class Visit>
+  void VisitOversized(const Filter& filter, Visit& visit) const {
+    for (unsigned list = 0; list < 2; ++list) {
+      if ((filter.kinds & (1u << list)) == 0) continue;
+      VisitList(oversized_[list], filter.layers, visit);
     }
   }
 
@@ -141,7 +163,7 @@ class ColliderGrid {
   float inverseCellSize_;
   std::vector<Entry> entries_;
   /// Oversized solids (list 0) and triggers (list 1).
-  std::vector<int> oversized_[2];
+  std::vector<Listing> oversized_[2];
   // Open addressing: keys_[slot] (kNoKey when free) -> slots_[slot], an index into cells_.
   std::vector<uint64_t> keys_;
   std::vector<int> slots_;

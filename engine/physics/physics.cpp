@@ -49,6 +49,11 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
   return (Matrix().Get()[static_cast<size_t>(a)] & (1u << b)) == 0;
 }
 
+int Physics::CollisionMask(int layer) {
+  if (!IsLayer(layer)) return 0;
+  return static_cast<int>(Matrix().Get()[static_cast<size_t>(layer)]);
+}
+
 PhysicsWorld* Physics::ActiveWorld(const char* query) {
   Scene* scene = Scene::Active();
   if (scene == nullptr) {

@@ -1,7 +1,7 @@
 // `Physics`: the process-wide side of physics. The layer-collision matrix (which layer pairs
 // touch at all, for solid and trigger contacts alike; every pair does by default, reset with
-// Engine::Statics) and the queries of the active scene's PhysicsWorld, for code that holds no
-// world. See physics_world.h for what the queries answer.
+// Engine::Statics; content sets it from layers.json) and the queries of the active scene's
+// PhysicsWorld, for code that holds no world. See physics_world.h for what the queries answer.
 #pragma once
 
 #include <optional>
@@ -20,6 +20,8 @@ class Physics {
   static void IgnoreLayerCollision(int a, int b, bool ignore = true);
   static bool GetIgnoreLayerCollision(int a, int b);
   static bool LayersCollide(int a, int b) { return !GetIgnoreLayerCollision(a, b); }
+  /// The layers that `layer` touches, as a mask (none for a layer outside 0..31).
+  static int CollisionMask(int layer);
 
   static std::optional<RaycastHit> Raycast(
       Vector3 origin, Vector3 direction, float maxDistance = kUnlimitedDistance,

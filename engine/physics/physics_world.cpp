@@ -87,14 +87,18 @@ auto PhysicsWorld::OncePerQuery(Visit& visit) const {
 }
 
 template <class Visit>
-void PhysicsWorld::VisitNear(const Bounds& bounds, unsigned kinds, Visit&& visit) const {
+void PhysicsWorld::VisitNear(const Bounds& bounds, unsigned kinds, int layers,
+                             Visit&& visit) const {
   auto once = OncePerQuery(visit);
-  if (grid_.VisitBounds(bounds, kinds, static_cast<int64_t>(proxies_.size()), once)) return;
+  if (grid_.VisitBounds(bounds, kinds, layers, static_cast<int64_t>(proxies_.size()), once)) {
+    return;
+  }
   const unsigned solid = kinds & ColliderGrid::kSolids;
   const unsigned trigger = kinds & ColliderGrid::kTriggers;
   for (size_t id = 0; id < proxies_.size(); ++id) {
     const Proxy& proxy = proxies_[id];
-    if (proxy.order != 0 && ((proxy.trigger && trigger != 0) || (!proxy.trigger && solid != 0))) {
+    if (proxy.order == 0 || !LayerMask(layers).Contains(proxy.layer)) continue;
+    if ((proxy.trigger && trigger != 0) || (!proxy.trigger && solid != 0)) {
       once(static_cast<int>(id));
     }
   }
@@ -112,7 +116,9 @@ void PhysicsWorld::SetCellSize(float size) {
   grid_.Reset(size);
   for (size_t id = 0; id < proxies_.size(); ++id) {
     const Proxy& proxy = proxies_[id];
-    if (proxy.order != 0) grid_.Insert(static_cast<int>(id), proxy.bounds, proxy.trigger);
+    if (proxy.order != 0) {
+      grid_.Insert(static_cast<int>(id), proxy.bounds, proxy.trigger, proxy.layer);
+    }
   }
 }
 
@@ -133,8 +139,9 @@ void PhysicsWorld::Register(Collider& collider) {
   proxy.shape = collider.WorldShape();
   proxy.bounds = proxy.shape.WorldBounds();
   proxy.trigger = collider.isTrigger;
+  proxy.layer = collider.Owner().Layer();
   collider.proxy_ = id;
-  grid_.Insert(id, proxy.bounds, proxy.trigger);
+  grid_.Insert(id, proxy.bounds, proxy.trigger, proxy.layer);
   SetBody(id, collider.AttachedBody());
 }
 
@@ -151,6 +158,12 @@ void PhysicsWorld::Unregister(Collider& collider) {
 void PhysicsWorld::Sync(Collider& collider) {
   SetBody(collider.proxy_, collider.AttachedBody());
   ReadShape(collider.proxy_);
+}
+
+void PhysicsWorld::Relayer(Collider& collider) {
+  Proxy& proxy = proxies_[static_cast<size_t>(collider.proxy_)];
+  proxy.layer = collider.Owner().Layer();
+  grid_.Move(collider.proxy_, proxy.bounds, proxy.trigger, proxy.layer);
 }
 
 void PhysicsWorld::Forget(Collider& collider) { triggers_.ColliderDestroyed(collider); }
@@ -204,12 +217,10 @@ bool PhysicsWorld::IsRegistered(int proxy, uint64_t order) const {
          proxies_[static_cast<size_t>(proxy)].order == order;
 }
 
-int PhysicsWorld::LayerOf(const Proxy& proxy) const { return proxy.collider->Owner().Layer(); }
-
 bool PhysicsWorld::Accepts(const Proxy& proxy, int layerMask,
                            QueryTriggerInteraction triggers) const {
   if (triggers == QueryTriggerInteraction::Ignore && proxy.trigger) return false;
-  return LayerMask(layerMask).Contains(LayerOf(proxy));
+  return LayerMask(layerMask).Contains(proxy.layer);
 }
 
 void PhysicsWorld::ReadShape(int id) {
@@ -217,7 +228,7 @@ void PhysicsWorld::ReadShape(int id) {
   proxy.shape = proxy.collider->WorldShape();
   proxy.bounds = proxy.shape.WorldBounds();
   proxy.trigger = proxy.collider->isTrigger;
-  grid_.Move(id, proxy.bounds, proxy.trigger);
+  grid_.Move(id, proxy.bounds, proxy.trigger, proxy.layer);
 }
 
 // ---- The step -------------------------------------------------------------------------------
@@ -280,7 +291,7 @@ void PhysicsWorld::MoveBody(Rigidbody& body, float step) {
     Proxy& proxy = proxies_[static_cast<size_t>(id)];
     proxy.shape = proxy.shape.Translated(moved);
     proxy.bounds = proxy.shape.WorldBounds();
-    grid_.Move(id, proxy.bounds, proxy.trigger);
+    grid_.Move(id, proxy.bounds, proxy.trigger, proxy.layer);
   }
 }
 
@@ -325,12 +336,12 @@ void PhysicsWorld::GatherObstacles(int id, const Bounds& bounds) {
   obstaclesFor_ = id;
   obstaclesBounds_ = bounds;
   const Proxy& self = proxies_[static_cast<size_t>(id)];
-  const int layer = LayerOf(self);
-  VisitNear(bounds, ColliderGrid::kSolids, [&](int other, const Proxy& p) {
-    if (other == id || !p.bounds.Overlaps(bounds)) return;
-    if (p.body != nullptr && (p.body == self.body || !p.body->isKinematic)) return;
-    if (Physics::LayersCollide(layer, LayerOf(p))) obstacles_.push_back(other);
-  });
+  VisitNear(bounds, ColliderGrid::kSolids, Physics::CollisionMask(self.layer),
+            [&](int other, const Proxy& p) {
+              if (other == id || !p.bounds.Overlaps(bounds)) return;
+              if (p.body != nullptr && (p.body == self.body || !p.body->isKinematic)) return;
+              obstacles_.push_back(other);
+            });
   std::sort(obstacles_.begin(), obstacles_.end(), [this](int a, int b) {
     return proxies_[static_cast<size_t>(a)].order < proxies_[static_cast<size_t>(b)].order;
   });
@@ -341,15 +352,14 @@ void PhysicsWorld::FindTriggerPairs() {
   pairs.clear();
   for (int id : bodyProxies_) {
     const Proxy& self = proxies_[static_cast<size_t>(id)];
-    const int layer = LayerOf(self);
     // A solid collider pairs only with triggers.
     const unsigned kinds = self.trigger ? ColliderGrid::kBoth : ColliderGrid::kTriggers;
-    VisitNear(self.bounds, kinds, [&](int other, const Proxy& p) {
+    const int touched = Physics::CollisionMask(self.layer);
+    VisitNear(self.bounds, kinds, touched, [&](int other, const Proxy& p) {
       if (other == id || p.body == self.body) return;
       // Pairs of two bodies are found by the one registered first.
       if (p.body != nullptr && p.order < self.order) return;
-      if (!self.bounds.Overlaps(p.bounds) || !Physics::LayersCollide(layer, LayerOf(p))) return;
-      if (!Overlaps(self.shape, p.shape)) return;
+      if (!self.bounds.Overlaps(p.bounds) || !Overlaps(self.shape, p.shape)) return;
       const bool selfFirst = self.order < p.order;
       const Proxy& a = selfFirst ? self : p;
       const Proxy& b = selfFirst ? p : self;
@@ -398,7 +408,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   };
   // Nothing in a cell the ray has not reached yet can be nearer than a hit already found.
   auto keepGoing = [&](float enter) { return !best || best->distance >= enter; };
-  grid_.VisitRay(origin, unit, span->first, span->second, 0, KindsFor(triggers),
+  grid_.VisitRay(origin, unit, span->first, span->second, 0, KindsFor(triggers), layerMask,
                  OncePerQuery(consider), keepGoing);
   return best;
 }
@@ -462,11 +472,11 @@ void PhysicsWorld::CollectSweep(std::vector<RaycastHit>& hits, Vector3 origin, f
   };
   const int around = static_cast<int>(std::ceil(r / grid_.CellSize()));
   if (grid_.CellCount(swept) <= kMaxSweepCells || around > kMaxCellsAroundRay) {
-    VisitNear(swept, KindsFor(triggers), visit);
+    VisitNear(swept, KindsFor(triggers), layerMask, visit);
   } else {
     auto once = OncePerQuery(visit);
-    grid_.VisitRay(origin, unit, span->first, span->second, around, KindsFor(triggers), once,
-                   [](float) { return true; });
+    grid_.VisitRay(origin, unit, span->first, span->second, around, KindsFor(triggers), layerMask,
+                   once, [](float) { return true; });
   }
   SortByDistance(hits);
 }
@@ -508,7 +518,7 @@ bool PhysicsWorld::CheckSphere(Vector3 center, float radius, int layerMask,
   const Shape probe = Shape::Sphere(center, std::fmax(radius, 0.0f));
   const Bounds bounds = probe.WorldBounds();
   bool touched = false;
-  VisitNear(bounds, KindsFor(triggers), [&](int, const Proxy& proxy) {
+  VisitNear(bounds, KindsFor(triggers), layerMask, [&](int, const Proxy& proxy) {
     if (!touched && Accepts(proxy, layerMask, triggers) && proxy.bounds.Overlaps(bounds)) {
       touched = Overlaps(proxy.shape, probe);
     }
@@ -520,7 +530,7 @@ void PhysicsWorld::CollectOverlaps(std::vector<Collider*>& found, const Shape& p
                                    QueryTriggerInteraction triggers) const {
   if (grid_.Empty()) return;
   const Bounds bounds = probe.WorldBounds();
-  VisitNear(bounds, KindsFor(triggers), [&](int, const Proxy& proxy) {
+  VisitNear(bounds, KindsFor(triggers), layerMask, [&](int, const Proxy& proxy) {
     if (!Accepts(proxy, layerMask, triggers) || !proxy.bounds.Overlaps(bounds)) return;
     if (Overlaps(proxy.shape, probe)) found.push_back(proxy.collider);
   });

@@ -144,6 +144,8 @@ class PhysicsWorld final : public SceneSystem {
     Bounds bounds;
     /// isTrigger, read with the shape.
     bool trigger = false;
+    /// The layer of the collider's object, kept up to date by the collider.
+    int layer = 0;
     /// Query mark, so a collider listed in several cells is looked at once.
     mutable uint32_t seen = 0;
   };
@@ -151,6 +153,7 @@ class PhysicsWorld final : public SceneSystem {
   void Register(Collider& collider);
   void Unregister(Collider& collider);
   void Sync(Collider& collider);
+  void Relayer(Collider& collider);
   void Forget(Collider& collider);
   void Register(Rigidbody& body);
   void Unregister(Rigidbody& body);
@@ -159,7 +162,6 @@ class PhysicsWorld final : public SceneSystem {
   bool IsRegistered(int proxy, uint64_t order) const;
   Collider& ColliderAt(int proxy) const { return *proxies_[static_cast<size_t>(proxy)].collider; }
   Rigidbody* BodyAt(int proxy) const { return proxies_[static_cast<size_t>(proxy)].body; }
-  int LayerOf(const Proxy& proxy) const;
   bool Accepts(const Proxy& proxy, int layerMask, QueryTriggerInteraction triggers) const;
 
   void SetBody(int proxy, Rigidbody* body);
@@ -177,10 +179,10 @@ class PhysicsWorld final : public SceneSystem {
   /// Wraps `visit` so one query visits each proxy once, however many cells hold it.
   template <class Visit>
   auto OncePerQuery(Visit& visit) const;
-  /// Calls visit(id, proxy) once for each collider of the grid lists `kinds` whose cells
-  /// `bounds` touches.
+  /// Calls visit(id, proxy) once for each collider of the grid lists `kinds` on the layers of
+  /// `layers` (a mask) whose cells `bounds` touches.
   template <class Visit>
-  void VisitNear(const Bounds& bounds, unsigned kinds, Visit&& visit) const;
+  void VisitNear(const Bounds& bounds, unsigned kinds, int layers, Visit&& visit) const;
   static unsigned KindsFor(QueryTriggerInteraction triggers);
   void CollectSweep(std::vector<RaycastHit>& hits, Vector3 origin, float radius, Vector3 direction,
                     float maxDistance, bool withStartOverlaps, int layerMask,

@@ -321,6 +321,33 @@ TEST_F(QueryTest, LayerMasksPickWhatCastsAndOverlapsSee) {
   EXPECT_FALSE(world.CheckSphere({4, 0, 0}, 0.6f)) << "CheckSphere skips Ignore Raycast by default";
 }
 
+TEST_F(QueryTest, AColliderMovedToAnotherLayerIsSeenOnItsNewLayerOnly) {
+  // No SyncTransform: the layer is the object's, and the world follows it.
+  auto& block = AddBox("Block", {3, 0, 0}, Vector3::One(), 8);
+  auto& ore = AddSphere("Ore", {6, 0, 0}, 0.3f, 8);
+  AddBody(ore, false, false);
+  block.Owner().SetLayer(9);
+  ore.Owner().SetLayer(9);
+  const struct {
+    const char* what;
+    int mask;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"the old layer", 1 << 8, {}},
+      {"the new layer", 1 << 9, {"Block", "Ore"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Names(world.RaycastAll({0, 0, 0}, {1, 0, 0}, 20, c.mask)), c.expected);
+    EXPECT_EQ(Names(world.OverlapBox({5, 0, 0}, {5, 1, 1}, Quaternion::Identity(), c.mask)),
+              c.expected);
+    Step();
+    EXPECT_EQ(Names(world.OverlapBox({5, 0, 0}, {5, 1, 1}, Quaternion::Identity(), c.mask)),
+              c.expected)
+        << "and so after a step that read the body again";
+  }
+}
+
 TEST_F(QueryTest, TriggersAreHitUnlessTheQuerySaysIgnore) {
   auto& zone = AddBox("Zone", {3, 0, 0}, {2, 2, 2});
   zone.isTrigger = true;

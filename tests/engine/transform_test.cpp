@@ -1,6 +1,8 @@
 // Transforms: world placement through parents, re-parenting, and activation following parents.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
@@ -43,6 +45,39 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPlacementWhenAsked) {
   child.GetTransform().SetParent(&parent.GetTransform(), false);
   ExpectNear(child.GetTransform().LocalPosition(), {6, 0, -3});
   EXPECT_EQ(other.GetTransform().ChildCount(), 0);
+}
+
+TEST_F(TransformTest, WorldValuesFollowEveryChangeAboveAfterTheyWereAsked) {
+  // A grandchild whose world values were asked, then something above it changes: what it
+  // answers next must be that change, however deep and however it came.
+  Engine::SceneObject& other = scene.CreateObject("Other");
+  other.GetTransform().SetPosition({0, 0, 100});
+  Engine::SceneObject& grandchild = scene.CreateObject("Grandchild", &child.GetTransform());
+  grandchild.GetTransform().SetLocalPosition({0, 0, 1});
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    Vector3 position;
+  } cases[] = {
+      {"the parent moved", [&] { parent.GetTransform().SetLocalPosition({5, 0, 0}); }, {5, 0, 1}},
+      {"the parent turned",
+       [&] { parent.GetTransform().SetLocalRotation(Quaternion::Euler(0, 90, 0)); },
+       {6, 0, 0}},
+      {"the parent grew", [&] { parent.GetTransform().SetLocalScale({3, 3, 3}); }, {8, 0, 0}},
+      {"the child moved in world space", [&] { child.GetTransform().SetPosition({0, 1, 0}); },
+       {3, 1, 0}},
+      {"the child went under another parent, staying put",
+       [&] { child.GetTransform().SetParent(&other.GetTransform()); }, {3, 1, 0}},
+      {"the new parent moved", [&] { other.GetTransform().SetPosition({0, 0, 50}); }, {3, 1, -50}},
+      {"the child left every parent, its local values kept",
+       [&] { child.GetTransform().SetParent(nullptr, false); }, {3, 1, -100}},
+  };
+  for (const auto& c : cases) {
+    (void)grandchild.GetTransform().Position();
+    c.change();
+    ExpectNear(grandchild.GetTransform().Position(), c.position);
+    if (HasFailure()) FAIL() << c.what;
+  }
 }
 
 TEST_F(TransformTest, ParentingIntoItsOwnSubtreeIsRefused) {
