@@ -97,6 +97,14 @@ void Prefs::DeleteAll() {
   state.dirty = true;
 }
 
+const PrefsData& Prefs::Data() { return State().data; }
+
+void Prefs::ReplaceAll(PrefsData data) {
+  PrefsState& state = State();
+  state.data = std::move(data);
+  state.dirty = true;
+}
+
 const PrefsValue* Prefs::Find(std::string_view key) {
   const PrefsData& data = State().data;
   auto found = data.find(key);

@@ -30,6 +30,10 @@ class Prefs {
   static void DeleteAll();
   /// The stored value of any type, or nullptr when absent. Valid until the next change.
   static const PrefsValue* Find(std::string_view key);
+  /// Every value (a save code is made of them).
+  static const PrefsData& Data();
+  /// Replaces every value at once (a save code pasted in); saved by the next Save.
+  static void ReplaceAll(PrefsData data);
 
   /// Writes the store through the backend when something changed since the last successful
   /// save; true when saved or when nothing needed saving. After a failure the changes stay in

@@ -108,6 +108,18 @@ TEST(PrefsTest, HasDeleteAndDeleteAll) {
   EXPECT_FALSE(Prefs::HasKey("b"));
 }
 
+TEST(PrefsTest, ReplaceAllSwapsEveryValueAndTheNextSaveWritesThem) {
+  auto backend = std::make_unique<Engine::MemoryPrefsBackend>(Engine::PrefsData{{"old", 1}});
+  Engine::MemoryPrefsBackend& memory = *backend;
+  Prefs::UseBackend(std::move(backend));
+  const Engine::PrefsData pasted{{"MineSavedZone", 3}, {"MineCurrencyDouble", std::string("12.5")}};
+  Prefs::ReplaceAll(pasted);
+  EXPECT_FALSE(Prefs::HasKey("old"));
+  EXPECT_EQ(Prefs::Data(), pasted);
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(memory.SavedData(), pasted);
+}
+
 TEST(PrefsTest, EveryTestStartsWithAnEmptyMemoryStore) {
   UseMemory({{"left", 1}});
   Prefs::SetInt("over", 2);
