@@ -5,7 +5,10 @@
 #                       both outputs compared line by line
 #   make test-sanitize  the same suite under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make wasm           the core and the smoke program built with emscripten in build-wasm/
-#   make play           the game on the shipped content (for now the native headless runner)
+#   make play           the game on the shipped content (for now a short headless sim: the
+#                       autoplay bot plays PLAY_MINUTES game minutes, saves in saves/play)
+#   make sim            the autoplay bot plays MINUTES game minutes (default 20) with SEED,
+#                       progress on stderr, the report on stdout; SIM_ARGS for more flags
 #   make bench          every benchmark program in bench/, built in build/, with its results
 #   make clean          removes the build folders this Makefile makes
 #
@@ -14,6 +17,9 @@
 
 JOBS    := $(shell nproc)
 CONTENT := content
+PLAY_MINUTES := 2
+MINUTES := 20
+SEED    := 20261222
 
 # emscripten's JS optimizer is a node program that needs Debian's acorn module.
 export NODE_PATH := /usr/share/nodejs
@@ -32,7 +38,7 @@ NATIVE_SMOKE := build/app/lodestride_smoke
 WASM_SMOKE   := build-wasm/app/lodestride_wasm_smoke.js
 
 .NOTPARALLEL:
-.PHONY: setup native test test-sanitize wasm wasm-smoke play bench clean
+.PHONY: setup native test test-sanitize wasm wasm-smoke play sim bench clean
 
 setup:
 	@scripts/setup.sh
@@ -73,7 +79,13 @@ wasm-smoke: native wasm
 play: setup
 	@$(call configure,build)
 	cmake --build build -j $(JOBS) --target lodestride
-	build/lodestride play --content $(CONTENT)
+	build/lodestride sim --content $(CONTENT) --minutes $(PLAY_MINUTES) --save-dir saves/play
+
+# make sim MINUTES=5 SEED=7 SIM_ARGS="--fresh --report json"
+sim: setup
+	@$(call configure,build)
+	cmake --build build -j $(JOBS) --target lodestride
+	build/lodestride sim --content $(CONTENT) --minutes $(MINUTES) --seed $(SEED) $(SIM_ARGS)
 
 # Extra arguments for every program: make bench BENCH_ARGS=--benchmark_filter=Pool
 bench: native

@@ -6,6 +6,9 @@
 // interface.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
 
@@ -19,6 +22,8 @@ namespace Lodestride {
 class TutorialManager : public Engine::Behaviour {
  public:
   static constexpr float kResumeDelay = 0.2f;
+  /// The zone the tutorial is played in; leaving it ends the tutorial.
+  static constexpr int kTutorialZone = 0;
 
   /// Seconds between the first sale and the upgrade step.
   float timeBeforeShowingUpgrade = 1.0f;
@@ -34,10 +39,13 @@ class TutorialManager : public Engine::Behaviour {
   /// The saved "Tutorial5Shown" is 1.
   static bool TutorialIsFinished();
 
+  /// Marks every step done and switches the manager off, announcing no step.
   void SetTutorialFinished();
+  /// Raises OnCompletedOnboarding; the scene decides when.
   void CompleteOnboarding();
 
   void OnCreate() override;
+  void OnEnable() override;
   void OnDestroy() override;
 
   static void Describe(Engine::Describer<TutorialManager>& d);
@@ -47,9 +55,16 @@ class TutorialManager : public Engine::Behaviour {
   void OreCollected(const std::string& ore);
   void OreRemoved(const std::string& ore);
   void ToolUpgraded(double newDamage);
+  void StartUpgradeStep();
   void Unsubscribe();
 
-  double lastDamage_ = -1;
+  /// The step announced again once the manager runs (a resumed game); null for none.
+  Engine::StaticEvent<>* resumeAnnouncement_ = nullptr;
+  /// The upgrade step is open: the next real change of the pickaxe damage ends it.
+  bool upgradeStepOpen_ = false;
+  /// The pickaxe damage last announced; the first announcement (the pickaxe building loading)
+  /// is the baseline, not an upgrade.
+  std::optional<double> lastDamage_;
 };
 
 }  // namespace Lodestride

@@ -1,5 +1,6 @@
 #include "app/game_components.h"
 
+#include "economy/economy_components.h"
 #include "engine/content/engine_components.h"
 #include "feedback/feedback_components.h"
 #include "foundation/foundation_components.h"
@@ -14,6 +15,7 @@ void RegisterGameComponents() {
   QuilHaptics::RegisterFeedbackComponents();
   RegisterWorldComponents();
   RegisterMinerComponents();
+  RegisterEconomyComponents();
 }
 
 }  // namespace Lodestride

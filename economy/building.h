@@ -3,10 +3,13 @@
 // ores, paid coins) along its flight path into itself, a few every frame.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
@@ -60,10 +63,25 @@ class Building : public Engine::Behaviour {
 
  protected:
   void ShowActiveOnlyObjects(bool shown);
-  std::vector<Engine::Vector3> PathFrom(Engine::Vector3 start) const;
+  /// Where the path's control points are now (absent ones left out); a flight starts at the
+  /// piece's own position.
+  std::vector<Engine::Vector3> PathPoints() const;
 
  private:
+  using Arrival = std::function<void()>;
+
   Engine::Routine StreamPieces(std::vector<Engine::Ref<Engine::Transform>> pieces, std::string vibration);
+  /// Pieces launched each frame for a batch of `count` at this frame time.
+  size_t PiecesPerFrame(size_t count, float deltaTime) const;
+  /// One streamed piece flies in and is hidden on arrival.
+  void Launch(const Engine::Ref<Engine::Transform>& piece);
+  /// Flies `piece` along the path over `time` seconds, then `arrived`; with no path it arrives
+  /// at once, so a piece never stays out of its pool.
+  void FlyAlongPath(const Engine::Ref<Engine::Transform>& piece, float time, Arrival arrived);
+  /// A whole number of degrees in 0..359 about each axis.
+  static Engine::Quaternion RandomTurn();
+  /// Hides the piece (a pooled piece goes back to its pool), unless it was taken again since.
+  static void Hide(const Engine::SerialRef<Engine::Transform>& piece);
 };
 
 }  // namespace Lodestride

@@ -107,6 +107,13 @@ class Building_Upgradable : public Building {
   bool SaveAllowed() const { return isActive || savingOnDeactivation; }
 
  private:
+  /// The tutorial's tool-upgrade step has been shown ("Tutorial5Shown" non-zero).
+  static bool ToolUpgradeStepShown();
+  /// The free-upgrade offer may be asked for: the tutorial is done and monetization is on.
+  static bool FreeUpgradeOffered();
+  /// The paying part of a frame: the curve's seconds per level, the coins taken, the level rise
+  /// and the save; the coin pieces fly in PayStep.
+  void PayFrame();
   void FlyCoinFromMiner();
   void SubscribeRange();
   void UnsubscribeRange();

@@ -51,8 +51,12 @@ class CurrencyManager : public BaseInstance<CurrencyManager> {
  private:
   void LoadCoins();
 
-  /// Set when the stored coin text could not be read: it is kept under a side key before the
-  /// first save writes over it.
+  /// Keeps what an unreadable stored balance held under a free side key ("CurrencyDoubleUnreadable",
+  /// then ...Unreadable2, ...), once, before the first save writes over it.
+  void KeepUnreadableSave();
+
+  /// The side key the unreadable stored coins go to, and their text; empty when none.
+  std::string unreadableKey_;
   std::string unreadableSave_;
   bool loaded_ = false;
 };

@@ -1,6 +1,8 @@
 #include "miner/miner.h"
 
 #include "data/ore_table.h"
+#include "economy/building_stack_capacity.h"
+#include "economy/building_tool_upgrade.h"
 #include "engine/content/describe.h"
 #include "engine/core/number_text.h"
 #include "engine/core/scene_object.h"
@@ -83,6 +85,9 @@ void Miner::OnCreate() {
   Hide(upgradeBalloon.Get());
   Hide(boostFXObj.Get());
   MiningBoost::OnBoostChanged.Subscribe(this, &Miner::BoostChanged);
+  // The upgrade buildings announce the saved levels when they first run, whatever the order.
+  Building_ToolUpgrade::OnCurrentDamageChanged.Subscribe(this, &Miner::SetCurrentDamage);
+  Building_StackCapacity::OnStackCapacityChanged.Subscribe(this, &Miner::CapacityChanged);
 }
 
 void Miner::OnStart() { StartStack(); }
@@ -94,6 +99,8 @@ void Miner::OnApplicationPause(bool paused) {
 void Miner::OnDestroy() {
   EndStack();
   MiningBoost::OnBoostChanged.Unsubscribe(this, &Miner::BoostChanged);
+  Building_ToolUpgrade::OnCurrentDamageChanged.Unsubscribe(this, &Miner::SetCurrentDamage);
+  Building_StackCapacity::OnStackCapacityChanged.Unsubscribe(this, &Miner::CapacityChanged);
   ClearBoostSwitches();
 }
 

@@ -1,4 +1,5 @@
 #include "engine/anim/animation_clip.h"
+#include "engine/anim/animation_curve.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/anim/particle_effect.h"
@@ -83,6 +84,15 @@ void DescribeAnimatorController(Describer<AnimatorController>& d) {
 }
 
 }  // namespace
+
+// A curve is a field of the component that holds it, written {"keys": [{"time": .., "value": ..}]};
+// the keys go through SetKeys, so content may list them in any order.
+void AnimationCurve::Describe(Describer<AnimationCurve>& d) {
+  d.Property("keys", &AnimationCurve::Keys, &AnimationCurve::SetKeys, [](Describer<AnimationCurve::Key>& key) {
+    key.Field("time", &AnimationCurve::Key::time);
+    key.Field("value", &AnimationCurve::Key::value);
+  });
+}
 
 void RegisterEngineAnimationTypes() {
   ComponentRegistry::Register<Animator>("Animator", &DescribeAnimator);

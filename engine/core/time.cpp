@@ -1,5 +1,9 @@
 #include "engine/core/time.h"
 
+#include <chrono>
+#include <ratio>
+#include <utility>
+
 #include "engine/core/statics.h"
 
 namespace Engine {
@@ -14,7 +18,18 @@ struct TimeState {
   float fixedDeltaTime = 0.02f;
   int64_t frameCount = 0;
   bool inPhysicsStep = false;
+  /// Empty: the system clock.
+  std::function<int64_t()> utcClock;
 };
+
+// The system clock counts from 1970-01-01 UTC; this many ticks lie between year 1 and then.
+constexpr int64_t kUnixEpochTicks = 621355968000000000;
+
+int64_t SystemUtcTicks() {
+  using Ticks = std::chrono::duration<int64_t, std::ratio<1, Time::kUtcTicksPerSecond>>;
+  const auto sinceUnixEpoch = std::chrono::system_clock::now().time_since_epoch();
+  return kUnixEpochTicks + std::chrono::duration_cast<Ticks>(sinceUnixEpoch).count();
+}
 
 TimeState& State() {
   static StaticValue<TimeState> state{TimeState{}};
@@ -38,6 +53,13 @@ void Time::SetFixedDeltaTime(float step) {
 }
 int64_t Time::FrameCount() { return State().frameCount; }
 bool Time::InPhysicsStep() { return State().inPhysicsStep; }
+
+int64_t Time::UtcTicks() {
+  const std::function<int64_t()>& clock = State().utcClock;
+  return clock ? clock() : SystemUtcTicks();
+}
+
+void Time::SetUtcClock(std::function<int64_t()> clock) { State().utcClock = std::move(clock); }
 
 void Time::BeginFrame(float unscaledDelta) {
   TimeState& s = State();

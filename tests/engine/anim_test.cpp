@@ -12,15 +12,21 @@
 #include <vector>
 
 #include "engine/anim/animation_clip.h"
+#include "engine/anim/animation_curve.h"
 #include "engine/anim/animation_event_receiver.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/anim/particle_effect.h"
 #include "engine/anim/tween.h"
 #include "engine/anim/tween_runner.h"
+#include "engine/content/component_registry.h"
+#include "engine/content/content_library.h"
+#include "engine/content/engine_components.h"
+#include "engine/content/field_text.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "tests/engine/content_test_support.h"
 #include "tests/support/probe.h"
 
 namespace {
@@ -800,6 +806,102 @@ TEST_F(ParticleTest, ADetachedEffectOutlivesItsFormerParent) {
   Frames(1);
   EXPECT_TRUE(effect.IsAlive());
   EXPECT_TRUE(effect.IsPlaying());
+}
+
+}  // namespace
+
+// ---- Curves ----------------------------------------------------------------------------------
+
+namespace AnimTestCurves {
+
+/// Holds a curve as a field, the way a building holds its time-per-level factor.
+class Climber : public Engine::Behaviour {
+ public:
+  Engine::AnimationCurve slowdown;
+  static void Describe(Engine::Describer<Climber>& d) { d.Field("slowdown", &Climber::slowdown); }
+};
+
+LODESTRIDE_REGISTER_COMPONENT(Climber);
+
+}  // namespace AnimTestCurves
+
+namespace {
+
+using Engine::AnimationCurve;
+
+TEST(AnimationCurveTest, KeysAreJoinedByStraightLinesAndHeldFlatOutside) {
+  const AnimationCurve curve({{0.0f, 1.0f}, {10.0f, 0.25f}, {20.0f, 0.75f}});
+  struct Case {
+    float time;
+    float value;
+  };
+  for (const Case& c : {Case{-5.0f, 1.0f}, Case{0.0f, 1.0f}, Case{2.0f, 0.85f}, Case{10.0f, 0.25f},
+                        Case{15.0f, 0.5f}, Case{20.0f, 0.75f}, Case{1e9f, 0.75f}}) {
+    EXPECT_FLOAT_EQ(curve.Evaluate(c.time), c.value) << "at " << c.time;
+  }
+  EXPECT_FLOAT_EQ(curve.Evaluate(std::nanf("")), 1.0f) << "a time that is not a number reads the first key";
+}
+
+TEST(AnimationCurveTest, WithoutKeysItGivesItsDefaultAndOneKeyIsFlat) {
+  EXPECT_EQ(AnimationCurve().Evaluate(3.0f), 1.0f);
+  EXPECT_EQ(AnimationCurve({}, 0.5f).Evaluate(3.0f), 0.5f);
+  const AnimationCurve flat = AnimationCurve::Constant(2.0f);
+  for (float time : {-1.0f, 0.0f, 7.0f}) EXPECT_EQ(flat.Evaluate(time), 2.0f) << "at " << time;
+}
+
+TEST(AnimationCurveTest, KeysGivenOutOfOrderAreSortedAndKeysOfOneTimeMakeAStep) {
+  AnimationCurve curve({{10.0f, 0.0f}, {0.0f, 1.0f}});
+  EXPECT_FLOAT_EQ(curve.Evaluate(5.0f), 0.5f);
+  curve.SetKeys({{4.0f, 3.0f}, {2.0f, 1.0f}, {4.0f, 5.0f}, {6.0f, 5.0f}});
+  EXPECT_EQ(curve.Keys().front().time, 2.0f);
+  EXPECT_FLOAT_EQ(curve.Evaluate(3.0f), 2.0f) << "toward the first key of the step";
+  EXPECT_FLOAT_EQ(curve.Evaluate(4.0f), 5.0f) << "from the step on, its last key";
+  EXPECT_FLOAT_EQ(curve.Evaluate(5.0f), 5.0f);
+}
+
+class AnimationCurveContentTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::RegisterEngineComponents();
+    folder.Write("build.json", R"({"scenes": ["Mine"]})");
+  }
+
+  /// Loads a scene holding one Climber whose "slowdown" is `curve` (JSON); the problems found.
+  std::vector<std::string> Load(const std::string& curve) {
+    folder.Write("scenes/Mine.json", R"({"name": "Mine", "objects": [{"name": "Climber", "components": [)"
+                                     R"({"type": "Climber", "slowdown": )" + curve + "}]}]}");
+    std::vector<std::string> problems = library.Load(folder.Path());
+    if (!problems.empty()) return problems;
+    return library.LoadScene("Mine", scene);
+  }
+
+  AnimTestCurves::Climber* Loaded() const {
+    return scene.Roots().empty() ? nullptr : scene.Roots().front()->GetComponent<AnimTestCurves::Climber>();
+  }
+
+  ContentTest::Folder folder;
+  Engine::ContentLibrary library;
+  Engine::Scene scene{"Mine"};
+};
+
+TEST_F(AnimationCurveContentTest, ContentWritesTheKeysOfACurveFieldInAnyOrder) {
+  ASSERT_THAT(Load(R"({"keys": [{"time": 10, "value": 0.25}, {"time": 0, "value": 1}]})"), testing::IsEmpty());
+  AnimTestCurves::Climber* climber = Loaded();
+  ASSERT_NE(climber, nullptr);
+  ASSERT_EQ(climber->slowdown.Keys().size(), 2u);
+  EXPECT_EQ(climber->slowdown.Keys().front().time, 0.0f);
+  EXPECT_FLOAT_EQ(climber->slowdown.Evaluate(5.0f), 0.625f);
+  const std::vector<Engine::FieldText::Entry> fields = Engine::FieldText::Read(*climber);
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(fields.front().text, R"({"keys": [{"time": 0, "value": 1}, {"time": 10, "value": 0.25}]})");
+}
+
+TEST_F(AnimationCurveContentTest, AKeyThatIsNotANumberIsReportedByItsField) {
+  const std::vector<std::string> problems = Load(R"({"keys": [{"time": 0, "value": 1}, {"time": "late", "value": 2}]})");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_THAT(problems.front(), testing::HasSubstr("scenes/Mine.json"));
+  EXPECT_THAT(problems.front(), testing::HasSubstr("slowdown.keys[1].time"));
+  EXPECT_EQ(Loaded(), nullptr) << "nothing built";
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Time as the runner feeds it, and the seeded random source.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/core/statics.h"
 #include "engine/core/time.h"
 
 namespace {
@@ -38,6 +41,35 @@ TEST(Time, InsidePhysicsStepsDeltaIsTheFixedStep) {
   EXPECT_EQ(Time::DeltaTime(), 0.02f);
   Time::EndPhysicsStep();
   EXPECT_EQ(Time::DeltaTime(), 0.1f);
+}
+
+// Year 1 reached through the calendar, not through the clock's own constant.
+int64_t CalendarUtcTicks() {
+  using namespace std::chrono;
+  const sys_seconds yearOne{sys_days{year{1} / January / 1}};
+  const seconds sinceYearOne = floor<seconds>(system_clock::now()) - yearOne;
+  return sinceYearOne.count() * Time::kUtcTicksPerSecond;
+}
+
+TEST(UtcClock, CountsTicksSinceYearOneFromTheSystemClock) {
+  const int64_t before = CalendarUtcTicks();
+  const int64_t ticks = Time::UtcTicks();
+  const int64_t after = CalendarUtcTicks() + Time::kUtcTicksPerSecond;
+  EXPECT_GE(ticks, before);
+  EXPECT_LT(ticks, after);
+}
+
+TEST(UtcClock, ASetClockIsReadUntilClearedOrReset) {
+  int64_t now = 5;
+  Time::SetUtcClock([&now] { return now; });
+  EXPECT_EQ(Time::UtcTicks(), 5);
+  now = -3;
+  EXPECT_EQ(Time::UtcTicks(), -3);
+  Time::SetUtcClock({});
+  EXPECT_GT(Time::UtcTicks(), CalendarUtcTicks() - Time::kUtcTicksPerSecond);
+  Time::SetUtcClock([] { return int64_t{7}; });
+  Engine::Statics::ResetAll();
+  EXPECT_GT(Time::UtcTicks(), CalendarUtcTicks() - Time::kUtcTicksPerSecond);
 }
 
 std::vector<float> Draws(uint64_t seed) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/game_content.h"
+#include "economy/building_stack_capacity.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/platform/application.h"
@@ -127,6 +128,10 @@ class MinerOnShippedLevel : public testing::Test {
 };
 
 TEST_F(MinerOnShippedLevel, MinesThroughTheStickUntilFullAndKeepsThePileOverARestart) {
+  // The stack building announces its level's capacity at start and at every zone entry; the
+  // miner takes it first, then this test shrinks it.
+  Lodestride::Building_StackCapacity::OnStackCapacityChanged.Subscribe(
+      [this](int) { miner->currentCapacity = kCapacity; });
   miner->currentCapacity = kCapacity;
   const Vector3 start = miner->GetTransform().Position();
   PlayUntil([this] { return miner->IsFullCapacity(); });

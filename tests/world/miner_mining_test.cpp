@@ -572,6 +572,8 @@ TEST_F(ShippedMiner, StandingAtTheEdgeOfAPileItSwingsAndBreaksTheBlockAhead) {
   }
   ASSERT_NE(pileA, nullptr);
   const Vector3 edge = pileA->StatesByZ().front().states.front().worldPosition;
+  // The level start places the miner at its zone's spawn; this test's place comes after.
+  Seconds(0.1f);
   miner->GetTransform().SetPositionAndRotation(edge + Vector3{0.0f, 0.0f, 0.95f},
                                                Engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
   std::vector<double> strikes;

@@ -1,17 +1,21 @@
-// The shipped level "Mine" loaded from content/ exactly as the game loads it (GameContent): the
-// terrains read their diagrams, rows stream in and out with the miner's walk, struck blocks drop
-// ore pieces that fall under physics and lie down, and stages survive streaming, saving and a
-// fresh start. Expected block counts come from the text drawings the diagrams are made from, so
-// a diagram out of step with its drawing fails here too.
+// The shipped level "Mine" loaded from content/ exactly as the game loads it (GameContent): its
+// zones lie side by side in walking order, each with its terrains and its four buildings on open
+// ground beside them; the terrains read their diagrams, rows stream in and out with the miner's
+// walk, struck blocks drop ore pieces that fall under physics and lie down, and stages survive
+// streaming, saving and a fresh start. Expected block counts come from the text drawings the
+// diagrams are made from, so a diagram out of step with its drawing fails here too; the tuning
+// checks hold the level to a quick first upgrade and zones that grow harder.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,32 +24,47 @@
 #include <vector>
 
 #include "app/game_content.h"
+#include "economy/building.h"
+#include "economy/building_upgradable.h"
+#include "economy/interactable.h"
 #include "engine/anim/particle_effect.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/platform/application.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
+#include "engine/ui/label.h"
 #include "foundation/object_pool.h"
+#include "foundation/save_system.h"
 #include "miner/collectable.h"
 #include "miner/collectable_ore.h"
 #include "miner/miner.h"
+#include "world/level_manager.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
 #include "world/ore_materials.h"
+#include "world/zone.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Engine::Vector3;
 using Lodestride::BlockState;
+using Lodestride::Building;
+using Lodestride::Building_Upgradable;
+using Lodestride::BuildingType;
 using Lodestride::CollectableOre;
+using Lodestride::Interactable;
 using Lodestride::MiningBlock;
 using Lodestride::MiningTerrain;
+using Lodestride::Zone;
 using QuilResources::QuilUtils::ObjectPool;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -54,12 +73,21 @@ const std::string kContent = LODESTRIDE_SOURCE_DIR "/content";
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kLoadingDistance = 10.0f;
 constexpr float kPieceRadius = 0.2f;
+constexpr float kBlockHalf = 0.5f;
+constexpr int kZones = 4;
 
+/// A terrain of the level, the zone it belongs to and the drawing its diagram is made from.
 struct Pile {
+  int zone;
   const char* terrain;
   const char* drawing;
 };
-const Pile kPiles[] = {{"Zone0 Pile A", "zone0_pile_a.txt"}, {"Zone0 Pile B", "zone0_pile_b.txt"}};
+const Pile kPiles[] = {
+    {0, "Zone0 Pile A", "zone0_pile_a.txt"},    {0, "Zone0 Pile B", "zone0_pile_b.txt"},
+    {1, "Zone1 Mound", "zone1_mound.txt"},      {1, "Zone1 Ridge", "zone1_ridge.txt"},
+    {2, "Zone2 Dome", "zone2_dome.txt"},        {2, "Zone2 Seam", "zone2_seam.txt"},
+    {2, "Zone2 Twin", "zone2_twin.txt"},        {3, "Zone3 Bastion", "zone3_bastion.txt"},
+    {3, "Zone3 Vault", "zone3_vault.txt"},      {3, "Zone3 Spur", "zone3_spur.txt"}};
 
 /// Blocks per row of a text drawing, top row first ('#' lines are notes).
 std::vector<int> BlocksPerRow(const std::string& drawing) {
@@ -82,6 +110,38 @@ int Sum(const std::vector<int>& counts) {
   return sum;
 }
 
+/// A stretch of ground seen from above.
+struct Area {
+  float west = 0, east = 0, south = 0, north = 0;
+  bool Holds(Vector3 p, float margin = 0.0f) const {
+    return p.x - margin >= west && p.x + margin <= east && p.z - margin >= south && p.z + margin <= north;
+  }
+};
+
+Area BoxArea(const Engine::BoxCollider& box) {
+  const Engine::Transform& at = box.Owner().GetTransform();
+  EXPECT_EQ(at.LossyScale(), Vector3::One()) << box.Owner().Name() << ": unscaled, so the size is in world units";
+  const Vector3 c = at.Position() + box.center;
+  return {c.x - box.size.x / 2, c.x + box.size.x / 2, c.z - box.size.z / 2, c.z + box.size.z / 2};
+}
+
+/// Distance on the ground from `p` to the footprint of the block standing at `block`.
+float DistanceToBlock(Vector3 p, Vector3 block) {
+  const float dx = std::max(0.0f, std::fabs(p.x - block.x) - kBlockHalf);
+  const float dz = std::max(0.0f, std::fabs(p.z - block.z) - kBlockHalf);
+  return std::hypot(dx, dz);
+}
+
+float GroundDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+/// A building's range circle, as the miner meets it.
+struct Range {
+  const Building* building = nullptr;
+  Interactable* interactable = nullptr;
+  Vector3 centre;
+  float radius = 0;
+};
+
 class ShippedLevel : public testing::Test {
  protected:
   void SetUp() override {
@@ -92,17 +152,21 @@ class ShippedLevel : public testing::Test {
     StartLevel();
   }
 
-  /// The level as a start of the game makes it: scene loaded, terrains given their saves.
+  /// The level as a start of the game makes it: scene loaded, then its first frames, in which
+  /// the level manager loads every zone (and with them the terrains' saves) and the miner is
+  /// put down at the spawn point of its zone.
   void StartLevel() {
     scene = std::make_unique<Engine::Scene>("Mine");
     scene->MakeActive();
     ASSERT_THAT(content.LoadScene("Mine", *scene), IsEmpty());
+    standing.clear();
     for (const Pile& pile : kPiles) {
-      MiningTerrain& terrain = Terrain(pile.terrain);
-      terrain.OnStartingActiveBlocksDefined.Subscribe(
+      Terrain(pile.terrain).OnStartingActiveBlocksDefined.Subscribe(
           [this, name = std::string(pile.terrain)](int count) { standing[name] = count; });
-      terrain.LoadMiningTerrain();
     }
+    Seconds(0.05f);
+    miner = scene->FindObjectOfType<Lodestride::Miner>();
+    ASSERT_NE(miner, nullptr);
   }
 
   MiningTerrain& Terrain(const std::string& name) const {
@@ -113,6 +177,79 @@ class ShippedLevel : public testing::Test {
     throw std::runtime_error("no terrain " + name);
   }
 
+  /// The zones by id; a missing id fails the test.
+  std::vector<Zone*> Zones() const {
+    std::map<int, Zone*> byId;
+    for (Zone* zone : scene->FindObjectsOfType<Zone>()) {
+      EXPECT_TRUE(byId.emplace(zone->id, zone).second) << "zone id " << zone->id << " twice";
+    }
+    std::vector<Zone*> zones;
+    for (int id = 0; id < static_cast<int>(byId.size()); ++id) {
+      EXPECT_EQ(byId.count(id), 1u) << "zones are numbered from 0 without holes; no zone " << id;
+      if (byId.count(id) == 0) throw std::runtime_error("zone ids");
+      zones.push_back(byId.at(id));
+    }
+    return zones;
+  }
+  static Area ZoneArea(const Zone& zone) {
+    const auto* box = zone.Owner().GetComponent<Engine::BoxCollider>();
+    EXPECT_NE(box, nullptr) << zone.zoneName;
+    if (box == nullptr) throw std::runtime_error("zone without a volume");
+    EXPECT_TRUE(box->isTrigger) << zone.zoneName;
+    EXPECT_EQ(zone.Owner().Layer(), Engine::LayerMask::NameToLayer("Trigger")) << zone.zoneName;
+    return BoxArea(*box);
+  }
+  static Vector3 SpawnPoint(const Zone& zone) { return zone.GetTransform().Position() + zone.playerLocalSpawnPoint; }
+
+  /// Every block position of the level.
+  std::vector<Vector3> AllBlocks() const {
+    std::vector<Vector3> blocks;
+    for (const Pile& pile : kPiles) {
+      for (const auto& row : Terrain(pile.terrain).StatesByZ()) {
+        for (const BlockState& record : row.states) blocks.push_back(record.worldPosition);
+      }
+    }
+    return blocks;
+  }
+  float ClosestBlock(Vector3 p, const std::vector<Vector3>& blocks) const {
+    float closest = std::numeric_limits<float>::max();
+    for (const Vector3& block : blocks) closest = std::min(closest, DistanceToBlock(p, block));
+    return closest;
+  }
+
+  /// The range circle of `building`: the trigger sphere beside its Interactable.
+  static Range RangeOf(const Building& building) {
+    Range range{&building, building.Owner().GetComponentInChildren<Interactable>(), {}, 0};
+    EXPECT_NE(range.interactable, nullptr) << building.Owner().Name();
+    if (range.interactable == nullptr) return range;
+    const Engine::SceneObject& circle = range.interactable->Owner();
+    const auto* sphere = circle.GetComponent<Engine::SphereCollider>();
+    EXPECT_NE(sphere, nullptr) << building.Owner().Name();
+    if (sphere == nullptr) return range;
+    EXPECT_TRUE(sphere->isTrigger) << building.Owner().Name();
+    EXPECT_EQ(circle.Layer(), Engine::LayerMask::NameToLayer("Trigger")) << building.Owner().Name();
+    range.centre = circle.GetTransform().Position() + sphere->center;
+    range.radius = sphere->radius;
+    return range;
+  }
+  std::vector<Range> AllRanges() const {
+    std::vector<Range> ranges;
+    for (const Zone* zone : Zones()) {
+      for (const auto& building : zone->buildings) {
+        if (building) ranges.push_back(RangeOf(*building));
+      }
+    }
+    return ranges;
+  }
+  float MinerRadius() const { return miner->Owner().GetComponent<Engine::CapsuleCollider>()->radius; }
+
+  /// Puts the miner down at `at`, body and all, and lets the physics see it there.
+  void PlaceMiner(Vector3 at) {
+    miner->GetTransform().SetPosition(at);
+    miner->Owner().GetComponent<Engine::Rigidbody>()->MovePosition(at);
+    Seconds(0.1f);
+  }
+
   static void WalkTo(float z) {
     Lodestride::Miner::OnMinerWalk.Invoke(z + kLoadingDistance, z - kLoadingDistance);
   }
@@ -121,6 +258,9 @@ class ShippedLevel : public testing::Test {
   }
 
   double StartingDamage() const { return content.Economy().pickaxeTable.GetLevelDamage(0); }
+  const Lodestride::OreDefinition& Ore(const std::string& name) const {
+    return content.Economy().oreTable.definitionsDictionary.at(name);
+  }
   /// The northmost live block of pile A, whose north face is open.
   MiningBlock& NorthEdgeBlock() const {
     const BlockState& record = Terrain("Zone0 Pile A").StatesByZ().front().states.front();
@@ -143,24 +283,235 @@ class ShippedLevel : public testing::Test {
   Engine::MemoryPrefsBackend* store = nullptr;
   Lodestride::GameContent content;
   std::unique_ptr<Engine::Scene> scene;
+  Lodestride::Miner* miner = nullptr;
   std::map<std::string, int> standing;
 };
 
 TEST_F(ShippedLevel, TerrainsReadTheirDiagramsAndShareTheEconomysTable) {
+  ASSERT_EQ(scene->FindObjectsOfType<MiningTerrain>().size(), std::size(kPiles)) << "every terrain is listed here";
   for (const Pile& pile : kPiles) {
     SCOPED_TRACE(pile.terrain);
     const MiningTerrain& terrain = Terrain(pile.terrain);
     const std::vector<int> drawn = BlocksPerRow(pile.drawing);
     EXPECT_EQ(terrain.NumberOfBlocks(), Sum(drawn));
-    EXPECT_EQ(standing[pile.terrain], Sum(drawn)) << "nothing saved: every block stands";
+    EXPECT_EQ(standing[pile.terrain], Sum(drawn)) << "loaded at level start, nothing saved: every block stands";
     ASSERT_EQ(terrain.StatesByZ().size(), drawn.size());
     for (size_t row = 0; row < drawn.size(); ++row) {
       EXPECT_EQ(static_cast<int>(terrain.StatesByZ()[row].states.size()), drawn[row]) << "row " << row;
     }
     EXPECT_EQ(terrain.oreTable.Get(), &content.Economy().oreTable);
+    EXPECT_TRUE(terrain.GetTransform().IsChildOf(Zones()[static_cast<size_t>(pile.zone)]->GetTransform()));
   }
-  EXPECT_GT(Terrain("Zone0 Pile A").southLimit, Terrain("Zone0 Pile B").northLimit)
-      << "pile B lies south of pile A, so one walk crosses both";
+  for (size_t i = 1; i < std::size(kPiles); ++i) {
+    EXPECT_GT(Terrain(kPiles[i - 1].terrain).southLimit, Terrain(kPiles[i].terrain).northLimit)
+        << kPiles[i].terrain << " lies south of " << kPiles[i - 1].terrain << ", so one walk crosses all";
+  }
+}
+
+TEST_F(ShippedLevel, ZonesLieSideBySideInWalkingOrderOverTheGround) {
+  const std::vector<Zone*> zones = Zones();
+  ASSERT_GE(zones.size(), static_cast<size_t>(kZones));
+  const Area groundArea = [&] {
+    for (auto* box : scene->FindObjectsOfType<Engine::BoxCollider>()) {
+      if (box->Owner().Name() != "Ground") continue;
+      const Engine::Transform& at = box->Owner().GetTransform();
+      const Vector3 c = at.Position(), s = at.LossyScale();
+      return Area{c.x - s.x / 2, c.x + s.x / 2, c.z - s.z / 2, c.z + s.z / 2};
+    }
+    ADD_FAILURE() << "no Ground";
+    return Area{};
+  }();
+  for (size_t k = 0; k < zones.size(); ++k) {
+    const Zone& zone = *zones[k];
+    SCOPED_TRACE(zone.zoneName);
+    EXPECT_FALSE(zone.zoneName.empty());
+    const Area area = ZoneArea(zone);
+    EXPECT_TRUE(groundArea.Holds({area.west, 0, area.north}) && groundArea.Holds({area.east, 0, area.south}))
+        << "the ground covers the whole zone";
+    if (k > 0) {
+      const Area previous = ZoneArea(*zones[k - 1]);
+      EXPECT_FLOAT_EQ(area.north, previous.south) << "walking south leaves one zone straight into the next";
+      EXPECT_FLOAT_EQ(area.west, previous.west);
+      EXPECT_FLOAT_EQ(area.east, previous.east);
+    }
+    int blocks = 0;
+    for (const Pile& pile : kPiles) {
+      if (pile.zone != zone.id) continue;
+      for (const auto& row : Terrain(pile.terrain).StatesByZ()) {
+        for (const BlockState& record : row.states) {
+          EXPECT_TRUE(area.Holds(record.worldPosition, kBlockHalf)) << pile.terrain << " lies inside its zone";
+          ++blocks;
+        }
+      }
+    }
+    EXPECT_EQ(zone.NumberOfBlocks(), blocks) << "the zone counts exactly its own terrains";
+    EXPECT_TRUE(area.Holds(SpawnPoint(zone), MinerRadius())) << "the spawn point lies in its zone";
+    ASSERT_FALSE(zone.keyDropPercent.empty());
+    for (size_t key = 0; key < zone.keyDropPercent.size(); ++key) {
+      EXPECT_GT(zone.keyDropPercent[key], key == 0 ? 0 : zone.keyDropPercent[key - 1]) << "thresholds ascend";
+      EXPECT_LT(zone.keyDropPercent[key], 100) << "a key drops before the last block";
+    }
+    EXPECT_EQ(zone.keyTemplate.Get(), content.Library().FindTemplate("Key"));
+  }
+  EXPECT_LT(GroundDistance(miner->GetTransform().Position(), SpawnPoint(*zones[0])), 0.01f)
+      << "a new game puts the miner at zone 0's spawn point";
+  EXPECT_EQ(Zone::Current(), zones[0]) << "and starts it in zone 0";
+}
+
+TEST_F(ShippedLevel, EveryZoneHasItsFourBuildingsOnOpenGroundBesideItsTerrains) {
+  const std::vector<Vector3> blocks = AllBlocks();
+  const std::vector<Range> ranges = AllRanges();
+  const float capsule = MinerRadius();
+  for (const Zone* zone : Zones()) {
+    SCOPED_TRACE(zone->zoneName);
+    ASSERT_EQ(zone->buildings.size(), 4u);
+    std::multiset<BuildingType> kinds;
+    const Area area = ZoneArea(*zone);
+    for (const auto& ref : zone->buildings) {
+      ASSERT_TRUE(ref);
+      const Building& building = *ref;
+      SCOPED_TRACE(building.Owner().Name());
+      EXPECT_TRUE(building.GetTransform().IsChildOf(zone->GetTransform()));
+      const auto* upgradable = dynamic_cast<const Building_Upgradable*>(&building);
+      kinds.insert(upgradable != nullptr ? upgradable->type : BuildingType::Undefined);
+      EXPECT_FALSE(building.movePositions.empty()) << "a flight path into the building";
+      for (const auto& point : building.movePositions) EXPECT_TRUE(point);
+      EXPECT_FALSE(building.activeOnlyObjects.empty());
+      bool priceShown = false;
+      for (const auto* label : building.Owner().GetComponentsInChildren<Engine::Label>(true)) {
+        priceShown = priceShown || label->worldSpace;
+      }
+      EXPECT_TRUE(priceShown) << "a label over the building in the world";
+
+      const Range range = RangeOf(building);
+      EXPECT_GE(range.radius, 1.0f);
+      EXPECT_TRUE(area.Holds(range.centre, range.radius + capsule)) << "the range lies inside its zone";
+      EXPECT_GT(ClosestBlock(range.centre, blocks), range.radius + capsule)
+          << "standing anywhere in the range touches no block";
+      for (const Range& other : ranges) {
+        if (other.building == &building) continue;
+        EXPECT_GT(GroundDistance(range.centre, other.centre), range.radius + other.radius + 2 * capsule)
+            << "the miner can stand between two ranges touching neither";
+      }
+      // The way in from the corridor the spawn points stand in, straight east, crosses no block.
+      for (float x = SpawnPoint(*zone).x; x <= range.centre.x; x += 0.1f) {
+        ASSERT_GT(ClosestBlock({x, 0, range.centre.z}, blocks), capsule) << "at x " << x;
+      }
+    }
+    EXPECT_EQ(kinds, (std::multiset<BuildingType>{BuildingType::Undefined, BuildingType::IdleMiner,
+                                                   BuildingType::PickaxeUpgrader, BuildingType::StackUpgrader}))
+        << "an ore buyer, a pickaxe building, a stack building and an idle miner";
+  }
+}
+
+TEST_F(ShippedLevel, FromEachSpawnPointTheMinerWalksSouthToTheNextWithoutTouchingABlockOrARange) {
+  const std::vector<Zone*> zones = Zones();
+  const std::vector<Vector3> blocks = AllBlocks();
+  const std::vector<Range> ranges = AllRanges();
+  const float capsule = MinerRadius();
+  for (size_t k = 0; k + 1 < zones.size(); ++k) {
+    const Vector3 from = SpawnPoint(*zones[k]);
+    const Vector3 to = SpawnPoint(*zones[k + 1]);
+    const float length = GroundDistance(from, to);
+    for (float walked = 0; walked <= length; walked += 0.1f) {
+      const Vector3 at = from + (to - from) * (walked / length);
+      ASSERT_GT(ClosestBlock(at, blocks), capsule) << "zone " << k << " at z " << at.z;
+      for (const Range& range : ranges) {
+        ASSERT_GT(GroundDistance(at, range.centre), range.radius + capsule)
+            << "zone " << k << " at z " << at.z << " steps into " << range.building->Owner().Name();
+      }
+    }
+  }
+}
+
+TEST_F(ShippedLevel, WalkingSouthEntersEachZoneInTurnWithOnlyItsBuildingsActive) {
+  const std::vector<Zone*> zones = Zones();
+  for (const Zone* zone : zones) {
+    SCOPED_TRACE(zone->zoneName);
+    PlaceMiner(SpawnPoint(*zone));
+    EXPECT_EQ(Zone::Current(), zone);
+    EXPECT_EQ(Lodestride::LevelManager::CurrentZone(), zone->id);
+    for (const Zone* other : zones) {
+      for (const auto& building : other->buildings) {
+        EXPECT_EQ(building->IsActive(), other == zone) << other->zoneName << " / " << building->Owner().Name();
+      }
+    }
+  }
+  EXPECT_EQ(Lodestride::SaveSystem::GetInt("SavedZone"), zones.back()->id) << "the furthest zone reached";
+}
+
+TEST_F(ShippedLevel, EachBuildingsRangeMeetsTheMinerStandingOnItsPadAndNoOther) {
+  const std::vector<Range> ranges = AllRanges();
+  std::map<const Building*, int> entered;
+  for (const Range& range : ranges) {
+    range.interactable->OnPlayerEnterRangeInstance.Subscribe([&entered, &range] { ++entered[range.building]; });
+  }
+  for (const Range& range : ranges) {
+    SCOPED_TRACE(range.building->Owner().Name() + " at z " + std::to_string(range.centre.z));
+    entered.clear();
+    PlaceMiner(range.centre);
+    EXPECT_EQ(entered[range.building], 1);
+    EXPECT_EQ(entered.size(), 1u) << "no other building's range reaches this pad";
+  }
+}
+
+TEST_F(ShippedLevel, ZonesGrowBiggerAndHarderInWalkingOrder) {
+  struct Tally {
+    int blocks = 0;
+    double hitPoints = 0;
+    double hardest = 0;
+  };
+  std::vector<Tally> tallies(static_cast<size_t>(kZones));
+  for (const Pile& pile : kPiles) {
+    Tally& tally = tallies[static_cast<size_t>(pile.zone)];
+    for (const auto& row : Terrain(pile.terrain).StatesByZ()) {
+      for (const BlockState& record : row.states) {
+        const double hp = Ore(record.OreType()).blockHp;
+        ++tally.blocks;
+        tally.hitPoints += hp;
+        tally.hardest = std::max(tally.hardest, hp);
+      }
+    }
+  }
+  EXPECT_GE(tallies[0].blocks, 150) << "the first zone is small";
+  EXPECT_LE(tallies[0].blocks, 250);
+  EXPECT_LE(tallies[0].hardest, Ore("Ore03").blockHp) << "and of cheap ores";
+  for (size_t k = 1; k < tallies.size(); ++k) {
+    SCOPED_TRACE("zone " + std::to_string(k));
+    EXPECT_GT(tallies[k].blocks, tallies[k - 1].blocks);
+    EXPECT_GT(tallies[k].hitPoints / tallies[k].blocks, tallies[k - 1].hitPoints / tallies[k - 1].blocks)
+        << "harder blocks on average";
+    EXPECT_GT(tallies[k].hardest, tallies[k - 1].hardest) << "a new, harder ore";
+  }
+}
+
+TEST_F(ShippedLevel, TheFirstUpgradeComesAfterOneOrTwoLoadsAndZone0StaysShort) {
+  const Lodestride::DataHolder& economy = content.Economy();
+  const int capacity = economy.stackCapacityTable.GetLevelCapacity(0);
+  EXPECT_EQ(miner->currentCapacity, capacity) << "the miner starts with the table's backpack";
+  const double load = capacity * Ore("Ore01").price;
+  const double pickaxe = economy.pickaxeTable.GetLevelPrice(1);
+  EXPECT_GT(pickaxe, load) << "the first upgrade asks for a second trip";
+  EXPECT_LE(pickaxe, 2 * load) << "and no more than two";
+  for (const double price : {economy.stackCapacityTable.GetLevelPrice(1), economy.idleMinerTable.GetLevelPrice(1)}) {
+    EXPECT_GE(price, pickaxe) << "the pickaxe comes first, as the tutorial asks";
+    EXPECT_LE(price, 3 * pickaxe) << "the other first levels are of the same order";
+  }
+  const auto hitsOnOre02 = [&](int level) {
+    return std::ceil(Ore("Ore02").blockHp / economy.pickaxeTable.GetLevelDamage(level));
+  };
+  EXPECT_LT(hitsOnOre02(1), hitsOnOre02(0)) << "the first pickaxe level already breaks slate faster";
+
+  // Swinging alone, one block a swing, the starting pickaxe clears zone 0 in well under 20 minutes.
+  const float swing = miner->miningCooldown + miner->miningDelayAfterAnimation;
+  double seconds = 0;
+  for (const Pile& pile : kPiles) {
+    if (pile.zone != 0) continue;
+    for (const auto& row : Terrain(pile.terrain).StatesByZ()) {
+      for (const BlockState& record : row.states) seconds += std::ceil(Ore(record.OreType()).blockHp / StartingDamage()) * swing;
+    }
+  }
+  EXPECT_LT(seconds, 12 * 60.0);
 }
 
 TEST_F(ShippedLevel, EveryOreHasItsLookAndItsPooledHitEffect) {
@@ -189,9 +540,10 @@ TEST_F(ShippedLevel, EveryOreHasItsLookAndItsPooledHitEffect) {
   EXPECT_NE(block->randomTopObjs[2].mesh.Get(), block->randomTopObjs[1].mesh.Get());
 }
 
-TEST_F(ShippedLevel, BlocksAppearExactlyForRowsWithinTenUnits) {
-  // North of both piles, over pile A, over the gap, over pile B, far south of both.
-  for (float miner : {20.0f, 3.0f, -7.5f, -15.0f, -40.0f}) {
+TEST_F(ShippedLevel, BlocksAppearExactlyForRowsWithinTenUnitsAllAlongTheLevel) {
+  const float north = Terrain(kPiles[0].terrain).northLimit + 2 * kLoadingDistance;
+  const float south = Terrain(std::end(kPiles)[-1].terrain).southLimit - 2 * kLoadingDistance;
+  for (float miner = north; miner >= south; miner -= 2.5f) {
     SCOPED_TRACE("miner at z " + std::to_string(miner));
     WalkTo(miner);
     for (const Pile& pile : kPiles) {
@@ -208,8 +560,7 @@ TEST_F(ShippedLevel, BlocksAppearExactlyForRowsWithinTenUnits) {
           const MiningBlock& block = *record.blockObj.Get();
           EXPECT_EQ(block.GetTransform().Position(), record.worldPosition);
           EXPECT_EQ(block.OreName(), record.OreType());
-          const auto& ore = content.Economy().oreTable.definitionsDictionary.at(block.OreName());
-          EXPECT_EQ(block.BlockRenderer()->SharedMaterial(), Lodestride::OreMaterials::Find(ore.blockMaterial));
+          EXPECT_EQ(block.BlockRenderer()->SharedMaterial(), Lodestride::OreMaterials::Find(Ore(block.OreName()).blockMaterial));
         }
       }
       EXPECT_EQ(static_cast<int>(terrain.LiveBlockCount()), expected) << pile.terrain;
@@ -390,7 +741,15 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"data/economy.json", "images/icons/OreIcon_Ore03", "materials/Block_Ore03",
                  "data/economy.json: oreTable.Ore03.hudSprite: no Sprite named 'materials/Block_Ore03'"},
         Breakage{"scenes/Mine.json", "@economy/OreTable", "@economy/OreTabel",
-                 "scenes/Mine.json: /Zone0/Zone0 Pile A: MiningTerrain.oreTable: no asset named "
-                 "'economy/OreTabel'"}));
+                 "scenes/Mine.json: /LevelManager: LevelManager.oreTable: no asset named "
+                 "'economy/OreTabel'"},
+        Breakage{"scenes/Mine.json", "@images/zone3_spur", "@images/zone3_spurs",
+                 "scenes/Mine.json: /Zone3/Zone3 Spur/Diagram: SpriteRenderer.sprite: no asset named "
+                 "'images/zone3_spurs'"},
+        Breakage{"scenes/Mine.json", "\"./Idle Miner\"]", "\"./Idle Minor\"]",
+                 "scenes/Mine.json: /Zone0: Zone.buildings"},
+        Breakage{"templates/PickaxeBuilding.json", "@economy/PickaxeTable", "@economy/PickaxeTabel",
+                 "templates/PickaxeBuilding.json: /: Building_ToolUpgrade.pickaxeTable: no asset named "
+                 "'economy/PickaxeTabel'"}));
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A mining level written as content: the block template and a terrain scene in JSON, the
-// diagram as a PNG, read through the content library with the world's registered components.
+// diagram as a PNG, a zone over its terrains with its key template, read through the content
+// library with the world's registered components.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -17,12 +18,14 @@
 #include "miner/miner_components.h"
 #include "tests/world/world_fixture.h"
 #include "world/world_components.h"
+#include "world/zone.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Lodestride::MiningBlock;
 using Lodestride::MiningTerrain;
+using Lodestride::Zone;
 using testing::ElementsAre;
 
 constexpr const char* kBlockTemplate = R"({
@@ -42,6 +45,21 @@ constexpr const char* kScene = R"({"name": "Mine", "objects": [
    "children": [{"name": "Diagram", "position": [1.5, 0, 0],
                  "components": [{"type": "SpriteRenderer", "sprite": "@images/PileA"}]}]},
   {"name": "Volume", "components": [{"type": "MiningTerrainTrigger"}, {"type": "MiningBlockSettings"}]}
+]})";
+
+// A zone as the shipped level writes one: its fields by their names, a trigger over its
+// stretch, a terrain below it, and the key template it copies at each threshold.
+constexpr const char* kZoneScene = R"({"name": "Mine", "objects": [
+  {"name": "Zone0", "position": [0, 0, 9.5],
+   "components": [
+     {"type": "Zone", "id": 0, "zoneName": "Sandstone Quarry", "playerLocalSpawnPoint": [9, 0, -9.5],
+      "keyTemplate": "#Key", "keyDropPercent": [30, 60, 90]},
+     {"type": "BoxCollider", "isTrigger": true, "center": [1, 1.5, -17], "size": [34, 3, 34]}],
+   "children": [
+     {"name": "Zone0 Pile A", "components": [{"type": "MiningTerrain", "diagram": "./Diagram"}],
+      "children": [{"name": "Diagram", "position": [1.5, 0, -9],
+                    "components": [{"type": "SpriteRenderer", "sprite": "@images/PileA"}]}]}]},
+  {"name": "Volume", "components": [{"type": "MiningBlockSettings"}]}
 ]})";
 
 std::string Png(const Engine::Image& image) {
@@ -118,6 +136,37 @@ TEST_F(WorldContent, AWrongFieldInATerrainIsNamedWithItsFileAndObject) {
   EXPECT_THAT(errors, testing::Contains(testing::AllOf(testing::HasSubstr("/PileA"), testing::HasSubstr("diagram"))));
   EXPECT_THAT(errors, testing::Contains(testing::HasSubstr("unknown component type 'MiningTerian'")));
   EXPECT_EQ(scene.FindObjectOfType<MiningTerrain>(), nullptr) << "nothing is built from a scene with errors";
+}
+
+TEST_F(WorldContent, AZoneBindsItsFieldsAndCountsTheTerrainsBelowIt) {
+  Write("scenes/Mine.json", kZoneScene);
+  Write("templates/Key.json", R"({"components": [{"type": "MeshFilter", "mesh": "@Cube"}, {"type": "MeshRenderer"}]})");
+  ASSERT_THAT(library.Load(folder.string()), ElementsAre());
+  library.FindTemplate("MiningBlockBase")->GetComponent<MiningBlock>()->oreTable = &oreTable;
+  ASSERT_THAT(library.LoadScene("Mine", scene), ElementsAre());
+  Zone* zone = scene.FindObjectOfType<Zone>();
+  ASSERT_NE(zone, nullptr);
+  EXPECT_EQ(zone->zoneName, "Sandstone Quarry");
+  EXPECT_EQ(zone->playerLocalSpawnPoint, (Engine::Vector3{9.0f, 0.0f, -9.5f}));
+  EXPECT_THAT(zone->keyDropPercent, ElementsAre(30, 60, 90));
+  EXPECT_EQ(zone->keyTemplate.Get(), library.FindTemplate("Key"));
+  EXPECT_EQ(zone->NumberOfBlocks(), -1) << "counted at level start, not at creation";
+  zone->UpdateNumberOfBlocks();
+  EXPECT_EQ(zone->NumberOfBlocks(), 8) << "the blocks of the terrain below it";
+  ASSERT_EQ(zone->miningTerrains.size(), 1u);
+  EXPECT_EQ(zone->miningTerrains[0]->Name(), "Zone0 Pile A");
+}
+
+TEST_F(WorldContent, AZoneWithAThresholdThatIsNoNumberIsNamedWithItsFileAndObject) {
+  std::string text = kZoneScene;
+  const std::string thresholds = "[30, 60, 90]";
+  text.replace(text.find(thresholds), thresholds.size(), R"([30, "sixty", 90])");
+  Write("scenes/Mine.json", text);
+  Write("templates/Key.json", R"({"components": []})");
+  ASSERT_THAT(library.Load(folder.string()), ElementsAre());
+  const std::vector<std::string> errors = library.LoadScene("Mine", scene);
+  EXPECT_THAT(errors, testing::Contains(testing::HasSubstr("scenes/Mine.json: /Zone0: Zone.keyDropPercent")));
+  EXPECT_EQ(scene.FindObjectOfType<Zone>(), nullptr) << "nothing is built from a scene with errors";
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// The command line of the native `lodestride` command, read into one record. A bad line is
+// refused with a message that names the flag and the value at fault.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/sim_runner.h"
+
+namespace Lodestride {
+
+struct CommandLine {
+  enum class Report { Text, Json };
+
+  /// "play", "sim" or "check".
+  std::string command;
+  SimOptions sim;
+  /// play: frames of 1/60 s.
+  int frames = 3600;
+  /// sim: game minutes.
+  double minutes = 20.0;
+  Report report = Report::Text;
+};
+
+inline constexpr const char* kUsage =
+    "usage: lodestride play  [--content DIR] [--frames N] [--save-dir DIR]\n"
+    "       lodestride sim   [--minutes M] [--seed S] [--content DIR] [--save-dir DIR] [--fresh]\n"
+    "                        [--report json|text] [--move-on PERCENT] [--log-saves]\n"
+    "       lodestride check [DIR]\n";
+
+/// The parsed line, or the message that refuses it.
+struct ParsedCommandLine {
+  std::optional<CommandLine> line;
+  std::string error;
+};
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace Lodestride

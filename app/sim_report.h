@@ -1,0 +1,47 @@
+// `SimReport`: what a sim run tells a level designer: the coins at the end of every game minute,
+// when each upgrade level was reached, the carried ores, each zone's completion and the game
+// second the bot first entered it, and the state at start and at the end. Printed as text for a
+// reader or as JSON for scripts and tests; the JSON holds nothing that depends on the machine
+// (no wall time), so one seed gives the same document every time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/sim_state.h"
+
+namespace Lodestride {
+
+struct SimReport {
+  struct LevelReached {
+    int level = 0;
+    double at = 0.0;
+  };
+  struct ZoneLine {
+    int id = 0;
+    int completion = 0;
+    std::optional<double> enteredAt;
+  };
+
+  uint64_t seed = 0;
+  double gameSeconds = 0.0;
+  /// The balance at the end of each whole game minute.
+  std::vector<double> coinsByMinute;
+  std::vector<LevelReached> pickaxeLevels;
+  std::vector<LevelReached> stackLevels;
+  std::vector<LevelReached> idleMinerLevels;
+  std::vector<ZoneLine> zones;
+  int swings = 0;
+  int sales = 0;
+  SimState atStart;
+  SimState atEnd;
+
+  /// The zone line of `id`, made when missing.
+  ZoneLine& Zone(int id);
+  std::string Json() const;
+  std::string Text() const;
+};
+
+}  // namespace Lodestride

@@ -1,0 +1,199 @@
+#include "app/sim_runner.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/scene.h"
+#include "engine/core/statics.h"
+#include "engine/core/time.h"
+#include "engine/platform/application.h"
+#include "engine/platform/joystick.h"
+#include "engine/store/file_prefs_backend.h"
+#include "engine/store/memory_prefs_backend.h"
+#include "engine/store/prefs.h"
+#include "miner/miner.h"
+#include "world/mining_terrain.h"
+#include "world/zone.h"
+
+namespace Lodestride {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The store's own backend, with a word before and after every write, so a log tells which
+/// save a killed run left behind.
+class ObservedBackend : public Engine::PrefsBackend {
+ public:
+  ObservedBackend(std::unique_ptr<Engine::PrefsBackend> inner, std::function<void()> before,
+                  std::function<void(bool)> after)
+      : inner_(std::move(inner)), before_(std::move(before)), after_(std::move(after)) {}
+
+  Engine::PrefsLoad Load() override { return inner_->Load(); }
+  bool Save(const Engine::PrefsData& data) override {
+    before_();
+    const bool saved = inner_->Save(data);
+    after_(saved);
+    return saved;
+  }
+  std::string Describe() const override { return inner_->Describe(); }
+
+ private:
+  std::unique_ptr<Engine::PrefsBackend> inner_;
+  std::function<void()> before_;
+  std::function<void(bool)> after_;
+};
+
+}  // namespace
+
+SimRunner::SimRunner(SimOptions options) : options_(std::move(options)) { report_.seed = options_.seed; }
+
+// Without Finish nothing more reaches the file: the session ends as a killed process does.
+SimRunner::~SimRunner() {
+  Zone::OnPlayerEnteredZone.Unsubscribe(enteredToken_);
+  bot_.reset();
+  level_.reset();
+  Engine::Time::SetUtcClock({});
+  // The store's backend calls back into this runner.
+  if (observedStore_) Engine::Prefs::UseBackend(std::make_unique<Engine::MemoryPrefsBackend>());
+}
+
+std::vector<std::string> SimRunner::Start() {
+  // A session starts as a new process would, whatever ran before it in this one.
+  Engine::Statics::ResetAll();
+  Engine::Random::InitState(options_.seed);
+  std::vector<std::string> problems = content_.Load(options_.content);
+  if (!problems.empty()) return problems;
+  if (const std::optional<std::string> problem = OpenStore()) return {*problem};
+  Engine::Time::SetUtcClock({});
+  clockStart_ = options_.clockStart.value_or(Engine::Time::UtcTicks());
+  Engine::Time::SetUtcClock([this] {
+    return clockStart_ + frames_ * (Engine::Time::kUtcTicksPerSecond / kFramesPerSecond);
+  });
+  level_ = std::make_unique<Engine::Scene>(kLevel);
+  level_->MakeActive();
+  problems = content_.LoadScene(kLevel, *level_);
+  if (!problems.empty()) return problems;
+  Engine::Joystick* stick = level_->FindObjectOfType<Engine::Joystick>();
+  if (stick == nullptr || level_->FindObjectOfType<Miner>() == nullptr) {
+    return {std::string("scene ") + kLevel + " needs a Miner and a Joystick to play"};
+  }
+  // Without zones nothing loads the terrains; the runner does it as a zone would.
+  if (level_->FindObjectOfType<Zone>() == nullptr) {
+    for (MiningTerrain* terrain : level_->FindObjectsOfType<MiningTerrain>()) terrain->LoadMiningTerrain();
+  }
+  enteredToken_ = Zone::OnPlayerEnteredZone.Subscribe([this](int id, const std::string&) {
+    SimReport::ZoneLine& line = report_.Zone(id);
+    if (!line.enteredAt) line.enteredAt = GameSeconds();
+  });
+  level_->Frame(0.0f);
+  bot_ = std::make_unique<AutoplayBot>(*level_, *stick, options_.bot);
+  report_.atStart = State();
+  for (const ZoneSight& zone : bot_->View().Zones()) report_.Zone(zone.id);
+  NoteLevels();
+  Progress("state at start " + report_.atStart.Digest() + ": " + Summary());
+  return {};
+}
+
+std::optional<std::string> SimRunner::OpenStore() {
+  if (options_.saveDir.empty()) {
+    Engine::Prefs::UseBackend(std::make_unique<Engine::MemoryPrefsBackend>());
+    return std::nullopt;
+  }
+  std::error_code error;
+  fs::create_directories(options_.saveDir, error);
+  if (error) return "cannot make the save folder '" + options_.saveDir + "': " + error.message();
+  auto file = std::make_unique<Engine::FilePrefsBackend>(fs::path(options_.saveDir) / "prefs.json");
+  Engine::Prefs::UseBackend(std::make_unique<ObservedBackend>(
+      std::move(file), [this] { BeforeWrite(); }, [this](bool saved) { AfterWrite(saved); }));
+  observedStore_ = true;
+  if (options_.fresh) Engine::Prefs::DeleteAll();
+  return std::nullopt;
+}
+
+void SimRunner::Play(int64_t frames) {
+  for (int64_t i = 0; i < frames; ++i) Frame();
+}
+
+void SimRunner::Frame() {
+  bot_->Step();
+  level_->Frame(kFrameTime);
+  ++frames_;
+  NoteLevels();
+  if (frames_ % kSaveEveryFrames == 0) SaveMoment();
+  if (frames_ % kFramesPerMinute == 0) NoteMinute();
+}
+
+// A phone sent to the background and brought back: every saving component saves, then the store.
+void SimRunner::SaveMoment() {
+  savingMoment_ = true;
+  Engine::Application::Pause(*level_, true);
+  savingMoment_ = false;
+  Engine::Application::Pause(*level_, false);
+}
+
+void SimRunner::BeforeWrite() {
+  const std::string at = std::to_string(frames_ / kFramesPerSecond) + " s";
+  // At quit the level is gone by the time the store is written; its state was taken before.
+  const std::string digest = savingMoment_ ? State().Digest() : report_.atEnd.Digest();
+  if (options_.logSaves) Progress("saving at " + at + ": state " + digest);
+}
+
+void SimRunner::AfterWrite(bool saved) {
+  if (options_.logSaves) Progress(saved ? "saved" : "the save failed");
+}
+
+void SimRunner::NoteLevels() {
+  const LevelView& view = bot_->View();
+  const auto note = [&](BuildingKind kind, std::vector<SimReport::LevelReached>& levels) {
+    const int level = view.Upgrade(kind).level;
+    if (levels.empty() || level > levels.back().level) levels.push_back({level, GameSeconds()});
+  };
+  note(BuildingKind::Pickaxe, report_.pickaxeLevels);
+  note(BuildingKind::Stack, report_.stackLevels);
+  note(BuildingKind::IdleMiner, report_.idleMinerLevels);
+}
+
+void SimRunner::NoteMinute() {
+  report_.coinsByMinute.push_back(bot_->View().Coins());
+  Progress("minute " + std::to_string(frames_ / kFramesPerMinute) + ": " + Summary());
+}
+
+std::string SimRunner::Summary() const {
+  const LevelView& view = bot_->View();
+  const ZoneSight* zone = view.ZoneWithId(bot_->WorkingZone());
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "%.0f coins, pickaxe %d, stack %d, idle miner %d, carrying %d/%d, zone %d at %d%%, %s",
+                view.Coins(), view.Upgrade(BuildingKind::Pickaxe).level, view.Upgrade(BuildingKind::Stack).level,
+                view.Upgrade(BuildingKind::IdleMiner).level, view.Carried(), view.Capacity(), bot_->WorkingZone(),
+                zone ? view.Completion(*zone) : 0, AutoplayBot::ErrandName(bot_->CurrentErrand()));
+  return line;
+}
+
+void SimRunner::Progress(const std::string& line) const {
+  if (onProgress) onProgress(line);
+}
+
+SimState SimRunner::State() const { return SimState::Read(*level_, bot_->View()); }
+
+bool SimRunner::Finish() {
+  report_.gameSeconds = GameSeconds();
+  report_.atEnd = State();
+  report_.swings = bot_->Swings();
+  report_.sales = bot_->Sales();
+  for (SimReport::ZoneLine& line : report_.zones) {
+    for (const SimState::ZoneProgress& zone : report_.atEnd.zones) {
+      if (zone.id == line.id) line.completion = zone.completion;
+    }
+  }
+  Progress("quitting at " + std::to_string(frames_ / kFramesPerSecond) + " s: state " + report_.atEnd.Digest());
+  bot_.reset();
+  Engine::Application::Quit(*level_);
+  // Quit saved; a failed save keeps the changes, and this tries once more and says so.
+  if (!Engine::Prefs::Save()) return false;
+  Progress("saved to " + Engine::Prefs::BackendDescription());
+  return true;
+}
+
+}  // namespace Lodestride

@@ -1,0 +1,101 @@
+#include "app/sim_state.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "engine/core/scene.h"
+#include "world/level_manager.h"
+#include "world/mining_block.h"
+#include "world/mining_terrain.h"
+
+namespace Lodestride {
+
+namespace {
+
+int MinedRecords(const MiningTerrain& terrain) {
+  int mined = 0;
+  for (const TerrainRow& row : terrain.StatesByZ()) {
+    for (const BlockState& record : row.states) mined += record.state >= MiningBlock::kMinedStage ? 1 : 0;
+  }
+  return mined;
+}
+
+/// The stack is saved as a count per kind, not in the order the ores were picked up.
+std::vector<Miner::OreRun> PerKind(const std::vector<Miner::OreRun>& runs) {
+  std::vector<Miner::OreRun> kinds;
+  for (const Miner::OreRun& run : runs) {
+    auto same = std::find_if(kinds.begin(), kinds.end(), [&](const Miner::OreRun& kind) { return kind.name == run.name; });
+    if (same == kinds.end()) {
+      kinds.push_back(run);
+    } else {
+      same->count += run.count;
+    }
+  }
+  return kinds;
+}
+
+/// Round-trip text of a double, whatever the culture of the game.
+std::string Exact(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+std::string UpgradeLine(const char* name, const UpgradeSight& upgrade) {
+  return std::string(name) + " level " + std::to_string(upgrade.level) + " price " +
+         (upgrade.price ? Exact(*upgrade.price) : std::string("max")) + "\n";
+}
+
+}  // namespace
+
+SimState SimState::Read(const Engine::Scene& level, const LevelView& view) {
+  SimState state;
+  state.coins = view.Coins();
+  state.pickaxe = view.Upgrade(BuildingKind::Pickaxe);
+  state.stack = view.Upgrade(BuildingKind::Stack);
+  state.idleMiner = view.Upgrade(BuildingKind::IdleMiner);
+  state.idleMinerStore = view.IdleMinerStore();
+  if (const Miner* miner = view.PlayerMiner()) state.carried = PerKind(miner->CarriedOres());
+  for (const MiningTerrain* terrain : level.FindObjectsOfType<MiningTerrain>()) {
+    state.terrains.push_back({terrain->Name(), MinedRecords(*terrain), terrain->GridSaveText()});
+  }
+  for (const ZoneSight& zone : view.Zones()) state.zones.push_back({zone.id, view.Completion(zone)});
+  if (const LevelManager* manager = level.FindObjectOfType<LevelManager>()) state.savedZone = manager->savedZone;
+  return state;
+}
+
+int SimState::CarriedCount() const {
+  int count = 0;
+  for (const Miner::OreRun& run : carried) count += run.count;
+  return count;
+}
+
+std::string SimState::Text() const {
+  std::string text = "coins " + Exact(coins) + "\n";
+  text += UpgradeLine("pickaxe", pickaxe) + UpgradeLine("stack", stack) + UpgradeLine("idle miner", idleMiner);
+  text += "idle miner store " + (idleMinerStore ? std::to_string(*idleMinerStore) : std::string("none")) + "\n";
+  text += "carried";
+  for (const Miner::OreRun& run : carried) text += " " + run.name + " " + std::to_string(run.count);
+  text += "\n";
+  for (const TerrainStages& terrain : terrains) text += "terrain " + terrain.terrain + " " + terrain.stages + "\n";
+  for (const ZoneProgress& zone : zones) {
+    text += "zone " + std::to_string(zone.id) + " " + std::to_string(zone.completion) + "%\n";
+  }
+  text += "saved zone " + std::to_string(savedZone) + "\n";
+  return text;
+}
+
+// FNV-1a: short, stable across builds and machines.
+std::string SimState::Digest() const {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : Text()) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  char text[20];
+  std::snprintf(text, sizeof text, "%016" PRIx64, hash);
+  return text;
+}
+
+}  // namespace Lodestride
