@@ -180,8 +180,9 @@ const Building_Upgradable* LevelView::Leading(BuildingKind kind) const {
   const Building_Upgradable* leading = nullptr;
   for (const ZoneSight& zone : zones_) {
     for (const BuildingSight& sight : zone.buildings) {
+      if (sight.kind != kind) continue;
       const auto* building = dynamic_cast<const Building_Upgradable*>(sight.building.Get());
-      if (sight.kind != kind || building == nullptr) continue;
+      if (building == nullptr) continue;
       if (leading == nullptr || building->currentLevel > leading->currentLevel) leading = building;
     }
   }
@@ -198,10 +199,16 @@ UpgradeSight LevelView::Upgrade(BuildingKind kind) const {
   return sight;
 }
 
+// Loose pieces all lie in the blocks' ore container; looking there, not through the whole
+// scene, keeps the bot's frame cheap.
 std::vector<CollectableOre*> LevelView::LyingPieces() const {
   std::vector<CollectableOre*> lying;
-  for (CollectableOre* piece : level_.FindObjectsOfType<CollectableOre>()) {
-    if (piece->CanBeCollected()) lying.push_back(piece);
+  const Engine::Transform* container = MiningBlock::OresContainer();
+  if (container == nullptr) return lying;
+  for (const Engine::Transform* child : container->Children()) {
+    if (!child->Owner().ActiveInHierarchy()) continue;
+    CollectableOre* piece = child->Owner().GetComponent<CollectableOre>();
+    if (piece != nullptr && piece->CanBeCollected()) lying.push_back(piece);
   }
   return lying;
 }

@@ -1,7 +1,7 @@
-// The shipped level as `lodestride play` runs it: the level "Mine" loaded from the content, the
+// The shipped level's frame without the bot: the level "Mine" loaded from the content, the
 // miner steered toward the nearest live block by a scripted stick, frames of 1/60 s. Everything
 // a frame does is in the figure: physics steps, the miner, streaming, flying pieces, animators,
-// routines, and the stick's own search for the nearest block (the runner does the same).
+// routines, and the stick's own search for the nearest block (a scan of every live block).
 //
 // BM_ShippedLevelMinute: each iteration plays 60 game seconds from a fresh start (statics reset,
 // content and level loaded outside the timing). Counters: frame_us (wall microseconds per frame)

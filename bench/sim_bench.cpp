@@ -1,6 +1,7 @@
 // The headless sim's speed: the shipped level played by the autoplay bot from a fresh save in
 // memory, at 60 frames a game second. One iteration is ten game seconds (600 frames, one save
-// moment); the counter game_seconds_per_second is how many game seconds one wall second plays.
+// moment), and a run is the 20 game minutes of the balance run (zone 0 and into zone 1); the
+// counter game_seconds_per_second is how many game seconds one wall second plays.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,6 +33,7 @@ void BM_SimGameSecondsPerWallSecond(benchmark::State& state) {
   state.counters["game_seconds_played"] = runner.GameSeconds();
   runner.Finish();
 }
-BENCHMARK(BM_SimGameSecondsPerWallSecond)->Unit(benchmark::kMillisecond);
+constexpr int64_t kIterationsInTwentyMinutes = 20 * 60 * SimRunner::kFramesPerSecond / kFramesPerIteration;
+BENCHMARK(BM_SimGameSecondsPerWallSecond)->Iterations(kIterationsInTwentyMinutes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
