@@ -22,6 +22,7 @@
 #include "foundation/giant_number_converter.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
+#include "foundation/string_extensions.h"
 #include "miner/collectable_ore.h"
 #include "miner/miner.h"
 
@@ -41,19 +42,8 @@ struct Status {
   int64_t ticks = 0;
 };
 
-std::vector<std::string_view> SplitText(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = std::min(text.find(separator, start), text.size());
-    parts.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
 std::optional<Status> ParseStatus(std::string_view text) {
-  const std::vector<std::string_view> fields = SplitText(text, ';');
+  const std::vector<std::string_view> fields = StringExtensions::Split(text, ';');
   if (fields.size() != 5) return std::nullopt;
   const std::optional<int> level = Engine::NumberText::TryParseInt(fields[1]);
   const std::optional<int> ores = Engine::NumberText::TryParseInt(fields[2]);

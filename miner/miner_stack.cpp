@@ -12,6 +12,7 @@
 #include "foundation/generic_coroutines.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
+#include "foundation/string_extensions.h"
 #include "miner/collectable_ore.h"
 #include "miner/miner.h"
 
@@ -23,17 +24,6 @@ using QuilResources::QuilUtils::GenericCoroutines;
 namespace {
 
 int CeilDiv(int value, int divisor) { return divisor <= 0 ? value : (value + divisor - 1) / divisor; }
-
-std::vector<std::string_view> SplitText(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = std::min(text.find(separator, start), text.size());
-    parts.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
 
 bool IsSavableName(std::string_view name) {
   return !name.empty() && name.find_first_of(",;") == std::string_view::npos;
@@ -121,7 +111,7 @@ std::string Miner::RemoveTopCarried() {
 
 // Whole entries only: "Ore10" is not already listed because "Ore100" is.
 void Miner::NoteOreType(const std::string& name) {
-  for (std::string_view listed : SplitText(typeOfMinedOres, ',')) {
+  for (std::string_view listed : StringExtensions::Split(typeOfMinedOres, ',')) {
     if (listed == name) return;
   }
   if (!typeOfMinedOres.empty()) typeOfMinedOres += ",";
@@ -304,9 +294,9 @@ void Miner::LoadStack() {
 // Each "name,count;" entry stands alone: a damaged one is skipped and the rest still load.
 void Miner::LoadCarriedOres(const std::string& saved) {
   const std::string_view key = SaveKeys::OresMined;
-  for (std::string_view entry : SplitText(saved, ';')) {
+  for (std::string_view entry : StringExtensions::Split(saved, ';')) {
     if (entry.empty()) continue;
-    const std::vector<std::string_view> pair = SplitText(entry, ',');
+    const std::vector<std::string_view> pair = StringExtensions::Split(entry, ',');
     if (pair.size() != 2) {
       WarnSaved(key, "entry \"" + std::string(entry) + "\" is not a name and a count");
       continue;
@@ -329,7 +319,7 @@ void Miner::LoadCarriedOres(const std::string& saved) {
 void Miner::LoadBackpackPieces(const std::string& saved) {
   if (saved.empty()) return;
   const size_t needed = static_cast<size_t>(CeilDiv(carriedCount_, blocksForEachBackpackSlot));
-  for (std::string_view id : SplitText(saved, ',')) {
+  for (std::string_view id : StringExtensions::Split(saved, ',')) {
     const std::string name(id);
     if (blocksInBackpack.size() == needed) {
       WarnSaved(SaveKeys::OresInBackpack,

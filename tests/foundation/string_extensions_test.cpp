@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 namespace {
 
 struct SimplifyCase {
@@ -31,3 +34,22 @@ TEST(StringExtensionsTest, SimplifyKeepsOtherWhiteSpaceAndNonAsciiBytes) {
 }
 
 }  // namespace
+
+TEST(StringExtensionsTest, SplitKeepsEveryPieceEmptyOnesIncluded) {
+  struct Case {
+    const char* text;
+    char separator;
+    std::vector<std::string_view> pieces;
+  };
+  const Case cases[] = {
+      {"Ore01,5;Ore03,2;", ';', {"Ore01,5", "Ore03,2", ""}},
+      {"IdleMiner;2;14;0.5;638000000000000000", ';', {"IdleMiner", "2", "14", "0.5", "638000000000000000"}},
+      {"a;;b", ';', {"a", "", "b"}},
+      {"", ',', {""}},
+      {"no separator", ',', {"no separator"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(StringExtensions::Split(c.text, c.separator), c.pieces);
+  }
+}
