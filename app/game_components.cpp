@@ -5,6 +5,7 @@
 #include "feedback/feedback_components.h"
 #include "foundation/foundation_components.h"
 #include "miner/miner_components.h"
+#include "ui/ui_components.h"
 #include "world/world_components.h"
 
 namespace Lodestride {
@@ -16,6 +17,7 @@ void RegisterGameComponents() {
   RegisterWorldComponents();
   RegisterMinerComponents();
   RegisterEconomyComponents();
+  RegisterUiComponents();
 }
 
 }  // namespace Lodestride
