@@ -5,19 +5,23 @@
 #                       both outputs compared line by line
 #   make test-sanitize  the same suite under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make wasm           the core and the smoke program built with emscripten in build-wasm/
-#   make play           the game on the shipped content (for now a short headless sim: the
-#                       autoplay bot plays PLAY_MINUTES game minutes, saves in saves/play)
+#   make web            the browser game: the core's module (build-wasm/, CONTENT packed in)
+#                       copied to web/src/wasm/, then the page built by Vite into web/dist/
+#   make play           builds the web game and serves web/dist on http://localhost:PORT
+#                       (8080), printing the address a phone on the same network opens
+#   make test-web       the browser tests (web/tests) on web/dist in headless chromium
 #   make sim            the autoplay bot plays MINUTES game minutes (default 20) with SEED,
 #                       progress on stderr, the report on stdout; SIM_ARGS for more flags
 #   make bench          every benchmark program in bench/, built in build/, with its results
-#   make clean          removes the build folders this Makefile makes
+#   make clean          removes the build folders this Makefile makes and the built page
 #
 # Every build first checks the packages it needs (scripts/setup.sh). Builds are incremental:
-# with nothing changed, `make test` only re-runs the tests.
+# with nothing changed, `make test` only re-runs the tests. `make test` runs the browser tests
+# too, unless emscripten or chromium is left out (LODESTRIDE_SKIP_WASM=1, LODESTRIDE_SKIP_BROWSER=1).
 
 JOBS    := $(shell nproc)
 CONTENT := content
-PLAY_MINUTES := 2
+PORT    := 8080
 MINUTES := 20
 SEED    := 20261222
 
@@ -36,9 +40,16 @@ configure = cmake -S . -B $(1) $(CMAKE_FLAGS) $(2) > /dev/null
 
 NATIVE_SMOKE := build/app/lodestride_smoke
 WASM_SMOKE   := build-wasm/app/lodestride_wasm_smoke.js
+# The page's module: lodestride.mjs, its .wasm and the packed content (.data).
+WEB_MODULE   := $(addprefix build-wasm/app/lodestride.,mjs wasm data)
+# Stands for web/node_modules as installed from the current package files.
+WEB_DEPS     := web/node_modules/.lodestride-installed
+
+SKIP_WASM    = [ "$${LODESTRIDE_SKIP_WASM:-0}" = 1 ] || ! command -v em++ > /dev/null
+SKIP_BROWSER = $(SKIP_WASM) || [ "$${LODESTRIDE_SKIP_BROWSER:-0}" = 1 ] || ! command -v chromium > /dev/null
 
 .NOTPARALLEL:
-.PHONY: setup native test test-sanitize wasm wasm-smoke play sim bench clean
+.PHONY: setup native test test-sanitize test-web wasm wasm-configure wasm-smoke web play sim bench clean
 
 setup:
 	@scripts/setup.sh
@@ -49,11 +60,16 @@ native: setup
 
 test: native
 	ctest --test-dir build --output-on-failure -j $(JOBS)
-	@if [ "$${LODESTRIDE_SKIP_WASM:-0}" != 1 ] && command -v em++ > /dev/null; then \
-	  $(MAKE) --no-print-directory wasm-smoke; \
-	else \
+	@if $(SKIP_WASM); then \
 	  scripts/run_smoke.sh build/smoke.txt $(NATIVE_SMOKE) $(CONTENT); \
 	  echo "WebAssembly smoke skipped (no em++, or LODESTRIDE_SKIP_WASM=1)"; \
+	else \
+	  $(MAKE) --no-print-directory wasm-smoke; \
+	fi
+	@if $(SKIP_BROWSER); then \
+	  echo "browser tests skipped (no em++ or chromium, or LODESTRIDE_SKIP_WASM/LODESTRIDE_SKIP_BROWSER=1)"; \
+	else \
+	  $(MAKE) --no-print-directory test-web; \
 	fi
 
 test-sanitize: setup
@@ -63,9 +79,16 @@ test-sanitize: setup
 	$(SANITIZE_ENV) scripts/run_smoke.sh build-sanitize/smoke.txt \
 	  build-sanitize/app/lodestride_smoke $(CONTENT)
 
-wasm: setup
+# The web module packs CONTENT; the folder is handed to CMake as an absolute path.
+wasm-configure: setup
+	@if $(SKIP_WASM); then \
+	  echo "the WebAssembly build needs emscripten (scripts/setup.sh installs it; LODESTRIDE_SKIP_WASM=1 leaves it out)" >&2; \
+	  exit 1; \
+	fi
 	@emcmake cmake -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DLODESTRIDE_WARNINGS_AS_ERRORS=ON > /dev/null
+	  -DLODESTRIDE_WARNINGS_AS_ERRORS=ON -DLODESTRIDE_WEB_CONTENT=$(abspath $(CONTENT)) > /dev/null
+
+wasm: wasm-configure
 	cmake --build build-wasm -j $(JOBS) --target lodestride_core lodestride_wasm_smoke
 
 # Same program, same content, both builds: every line must match.
@@ -76,10 +99,30 @@ wasm-smoke: native wasm
 	  || { echo "native and WebAssembly smoke outputs differ (see above)"; exit 1; }
 	@echo "native and WebAssembly smoke outputs agree, line for line ($$(wc -l < build/smoke.txt) lines)"
 
-play: setup
-	@$(call configure,build)
-	cmake --build build -j $(JOBS) --target lodestride
-	build/lodestride sim --content $(CONTENT) --minutes $(PLAY_MINUTES) --save-dir saves/play
+# npm ci when web/node_modules is missing or older than the package files (npm install while
+# there is no lock yet).
+$(WEB_DEPS): web/package.json $(wildcard web/package-lock.json)
+	cd web && if [ -f package-lock.json ]; then npm ci; else npm install; fi
+	@touch $@
+
+web: wasm-configure $(WEB_DEPS)
+	cmake --build build-wasm -j $(JOBS) --target lodestride_web
+	@mkdir -p web/src/wasm
+	cp $(WEB_MODULE) web/src/wasm/
+	cd web && npx vite build --logLevel warn
+	@echo "web game built in web/dist ($$(du -sh web/dist | cut -f1))"
+
+# Serves the built page to this machine and to phones on the same network.
+play: web
+	@echo "Lodestride: http://localhost:$(PORT)/"
+	@for address in $$(hostname -I 2>/dev/null); do \
+	  case $$address in *:*) address="[$$address]";; esac; \
+	  echo "  on this network: http://$$address:$(PORT)/"; \
+	done
+	cd web && npx vite preview --host --port $(PORT) --strictPort
+
+test-web: web
+	cd web && npm test
 
 # make sim MINUTES=5 SEED=7 SIM_ARGS="--fresh --report json"
 sim: setup
@@ -96,4 +139,4 @@ bench: native
 	done
 
 clean:
-	rm -rf build build-sanitize build-wasm
+	rm -rf build build-sanitize build-wasm web/src/wasm web/dist

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Makes sure this Debian 12 machine has what the build needs. Quick when everything is there
 # (one dpkg-query). As root it installs what is missing; otherwise it prints the apt command.
-#   LODESTRIDE_SKIP_WASM=1   leave out emscripten (no WebAssembly build or smoke)
+#   LODESTRIDE_SKIP_WASM=1     leave out emscripten (no WebAssembly build or smoke, no web game)
+#                              and with it chromium
+#   LODESTRIDE_SKIP_BROWSER=1  leave out chromium (the browser tests are skipped)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libstb-dev nodejs)
 if [[ "${LODESTRIDE_SKIP_WASM:-0}" != 1 ]]; then
   packages+=(emscripten)
+  # The browser tests drive Debian's chromium headless.
+  [[ "${LODESTRIDE_SKIP_BROWSER:-0}" == 1 ]] || packages+=(chromium)
+  # The web page's packages come through npm; some node builds bring their own npm.
+  command -v npm > /dev/null || packages+=(npm)
 fi
 
 missing=()

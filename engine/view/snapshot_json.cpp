@@ -71,6 +71,8 @@ json ParticlesJson(const ViewSnapshot& snapshot) {
 json VibrationsJson(const ViewSnapshot& snapshot) {
   json pulses = json::array();
   for (const HapticPulse& pulse : snapshot.Vibrations()) {
+    // A preset of None asks for no vibration at all.
+    if (pulse.kind == HapticPulseKind::Preset && pulse.feedback == HapticFeedback::None) continue;
     pulses.push_back({{"kind", static_cast<int>(pulse.kind)}, {"intensity", pulse.intensity}});
   }
   return pulses;

@@ -16,6 +16,7 @@
 #include "engine/view/camera_follow.h"
 #include "engine/view/renderers.h"
 #include "engine/view/snapshot_json.h"
+#include "engine/platform/haptics.h"
 #include "engine/platform/joystick.h"
 #include "engine/view/view_input.h"
 #include "engine/view/view_snapshot.h"
@@ -249,6 +250,17 @@ TEST_F(ViewSnapshotTest, TheJsonFormCarriesColoursExtentsTextsAndButtons) {
                            "\"text\":\"say \\\"hi\\\"\"", "\"button\":true", "\"present\":false"}) {
     EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json;
   }
+}
+
+TEST_F(ViewSnapshotTest, AVibrationPresetOfNoneNeverReachesTheFrontEnd) {
+  Engine::Haptics::Preset(Engine::HapticFeedback::None, true, false, nullptr);
+  Engine::Haptics::PlainVibration();
+  snapshot.Capture(scene);
+  ASSERT_EQ(snapshot.Vibrations().size(), 2u) << "the snapshot keeps what was asked";
+  const std::string json = Engine::SnapshotJson(snapshot);
+  const size_t list = json.find("\"vibrations\":[");
+  ASSERT_NE(list, std::string::npos);
+  EXPECT_EQ(json.find("\"kind\"", list), json.rfind("\"kind\"")) << "one pulse, the plain one: " << json;
 }
 
 }  // namespace

@@ -161,20 +161,22 @@ TEST_F(ShippedLevelView, TheHudFollowsCoinsOresAndUpgrades) {
   EXPECT_EQ(Chip("Pickaxe"), "Pickaxe Lv 2");
 }
 
-TEST_F(ShippedLevelView, ThePortraitViewShowsTheMinerLowAndTheBlocksAhead) {
+TEST_F(ShippedLevelView, ThePortraitViewAgreesWithTheStickAndShowsTheWayAhead) {
   const ViewSnapshot::CameraView& camera = Capture().Camera();
   ASSERT_TRUE(camera.present);
   const Vector3 at = MinerAt();
   const OnScreen feet = Project(camera, at);
   const OnScreen head = Project(camera, at + Vector3{0.0f, 2.0f, 0.0f});
   EXPECT_TRUE(feet.Inside() && head.Inside()) << "the whole miner shows";
-  EXPECT_LT(feet.y, 0.0f) << "the miner stands in the lower half, the way ahead above it";
-  EXPECT_LT(std::fabs(feet.x), 0.3f) << "and near the middle";
+  EXPECT_LT(std::fabs(feet.x), 0.3f) << "near the middle";
+  // Stick up walks north and stick right walks east, whatever the camera does; the screen
+  // must agree, or the stick would feel reversed.
+  EXPECT_GT(Project(camera, at + Vector3{0.0f, 0.0f, 2.0f}).y, feet.y) << "north is up the screen";
+  EXPECT_GT(Project(camera, at + Vector3{2.0f, 0.0f, 0.0f}).x, feet.x) << "east is to the right";
   EXPECT_TRUE(Project(camera, NearestBlock()).Inside()) << "the block it is about to mine shows";
   for (float south : {4.0f, 8.0f}) {
     const OnScreen ahead = Project(camera, at - Vector3{0.0f, 0.0f, south});
-    EXPECT_TRUE(ahead.Inside()) << south << " units further south";
-    EXPECT_GT(ahead.y, feet.y) << "further south shows higher up the screen";
+    EXPECT_TRUE(ahead.Inside()) << south << " units further south, the way the level goes";
   }
 }
 

@@ -1,0 +1,26 @@
+// The browser's preference backend: the whole store as one document (prefs_document.h) in the
+// page's localStorage. A save keeps the previous good copy beside it, and a copy that does not
+// read is set aside rather than overwritten, as the native file does. Built only for the web.
+#pragma once
+
+#include <string>
+
+#include "engine/store/prefs_backend.h"
+
+namespace Lodestride {
+
+class BrowserPrefsBackend : public Engine::PrefsBackend {
+ public:
+  static constexpr const char* kKey = "lodestride-prefs";
+  static constexpr const char* kBackupKey = "lodestride-prefs.bak";
+  static constexpr const char* kDamagedKey = "lodestride-prefs.damaged";
+
+  Engine::PrefsLoad Load() override;
+  bool Save(const Engine::PrefsData& data) override;
+  std::string Describe() const override { return "the browser's localStorage"; }
+
+ private:
+  bool mainDamaged_ = false;
+};
+
+}  // namespace Lodestride

@@ -1,0 +1,169 @@
+// The browser's entry into the core: the page creates the game from the content packed into
+// the build, steps it once per animation frame with the frame's time, reads the frame's
+// snapshot (JSON for the small parts, the instance matrices straight from memory) and sends the
+// player's input back. The store lives in localStorage; the page asks for a save when it is
+// hidden and every few seconds. Text answers stay valid until the next call of the same kind.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/browser_prefs_backend.h"
+#include "app/game_content.h"
+#include "app/web_state.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/statics.h"
+#include "engine/core/time.h"
+#include "engine/store/prefs.h"
+#include "engine/store/save_code.h"
+#include "engine/view/snapshot_json.h"
+#include "engine/view/view_input.h"
+#include "engine/view/view_snapshot.h"
+
+namespace {
+
+constexpr const char* kContentFolder = "/content";
+constexpr const char* kLevel = "Mine";
+
+struct WebGame {
+  Lodestride::GameContent content;
+  std::unique_ptr<Engine::Scene> level;
+  std::unique_ptr<Engine::ViewInput> input;
+  Engine::ViewSnapshot snapshot;
+  std::string frameText;
+  std::string stateText;
+  /// Set once another saved game was imported: this session must not save over it.
+  bool replaced = false;
+};
+
+WebGame* game = nullptr;
+std::string lastError;
+std::string codeText;
+
+std::string Joined(const std::vector<std::string>& problems) {
+  std::string text;
+  for (const std::string& problem : problems) text += problem + "\n";
+  return text;
+}
+
+bool Running() { return game != nullptr && game->level && !game->replaced; }
+
+/// A new game from the packed content and the page's saved game, as a fresh page load has it;
+/// the problems, none when the level runs.
+std::vector<std::string> Start() {
+  delete game;
+  game = nullptr;
+  Engine::Statics::ResetAll();
+  // Each page load plays its own draws.
+  Engine::Random::InitState(static_cast<uint64_t>(Engine::Time::UtcTicks()));
+  Engine::Prefs::UseBackend(std::make_unique<Lodestride::BrowserPrefsBackend>());
+  game = new WebGame();
+  std::vector<std::string> problems = game->content.Load(kContentFolder);
+  if (!problems.empty()) return problems;
+  game->level = std::make_unique<Engine::Scene>(kLevel);
+  game->level->MakeActive();
+  problems = game->content.LoadScene(kLevel, *game->level);
+  if (!problems.empty()) return problems;
+  game->input = std::make_unique<Engine::ViewInput>(*game->level);
+  game->level->Frame(0.0f);
+  return {};
+}
+
+}  // namespace
+
+extern "C" {
+
+// 0 when the level runs; otherwise lg_error() says what is wrong with the content.
+EMSCRIPTEN_KEEPALIVE int lg_create() {
+  try {
+    const std::vector<std::string> problems = Start();
+    if (problems.empty()) return 0;
+    lastError = Joined(problems);
+  } catch (const std::exception& error) {
+    lastError = std::string("the game stopped while starting: ") + error.what() + "\n";
+  }
+  if (game != nullptr) game->level.reset();
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* lg_error() { return lastError.c_str(); }
+
+EMSCRIPTEN_KEEPALIVE void lg_step(float seconds) {
+  if (Running()) game->level->Frame(seconds);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* lg_capture() {
+  if (game == nullptr || !game->level) return "{}";
+  game->snapshot.Capture(*game->level);
+  game->frameText = Engine::SnapshotJson(game->snapshot);
+  return game->frameText.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const float* lg_matrices() {
+  return game != nullptr ? game->snapshot.Matrices().data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* lg_state() {
+  if (!Running()) return "{}";
+  game->stateText = Lodestride::WebStateJson(*game->level);
+  return game->stateText.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void lg_joystick_press(float x, float y) {
+  if (Running()) game->input->JoystickPress({x, y});
+}
+EMSCRIPTEN_KEEPALIVE void lg_joystick_drag(float x, float y) {
+  if (Running()) game->input->JoystickDrag({x, y});
+}
+EMSCRIPTEN_KEEPALIVE void lg_joystick_release() {
+  if (Running()) game->input->JoystickRelease();
+}
+EMSCRIPTEN_KEEPALIVE void lg_joystick_direction(float x, float y) {
+  if (Running()) game->input->JoystickDirection({x, y});
+}
+EMSCRIPTEN_KEEPALIVE int lg_click(double id) {
+  return Running() && game->input->ClickButton(static_cast<uint64_t>(id)) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void lg_key(int code, int down) {
+  if (!Running() || code < 0 || code >= Engine::kKeyCount) return;
+  game->input->SetKey(static_cast<Engine::Key>(code), down != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void lg_pause(int paused) {
+  if (Running()) game->input->Pause(paused != 0);
+}
+
+// A save at a regular moment: the page goes to the background and comes back at once.
+EMSCRIPTEN_KEEPALIVE void lg_autosave() {
+  if (!Running()) return;
+  game->input->Pause(true);
+  game->input->Pause(false);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* lg_save_code() {
+  codeText = Engine::SaveCode::Export(Engine::Prefs::Data());
+  return codeText.c_str();
+}
+
+// Replaces the saved game; the page reloads and starts from it. Until then nothing of this
+// session saves over it.
+EMSCRIPTEN_KEEPALIVE int lg_import_save_code(const char* code) {
+  Engine::SaveCode::Import imported = Engine::SaveCode::Read(code);
+  if (!imported.data) {
+    lastError = imported.problem;
+    return 1;
+  }
+  Engine::Prefs::ReplaceAll(std::move(*imported.data));
+  if (!Engine::Prefs::Save()) {
+    lastError = "the browser refused to store the imported game";
+    return 1;
+  }
+  if (game != nullptr) game->replaced = true;
+  return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,42 @@
+#include "app/web_state.h"
+
+#include <nlohmann/json.hpp>
+
+#include "economy/building_idle_miner.h"
+#include "economy/building_stack_capacity.h"
+#include "economy/building_tool_upgrade.h"
+#include "economy/currency_manager.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "miner/miner.h"
+#include "world/level_manager.h"
+
+namespace Lodestride {
+
+std::string WebStateJson(Engine::Scene& level) {
+  nlohmann::json state = {
+      {"coins", CurrencyManager::Currency()},
+      {"carried", 0},
+      {"capacity", 0},
+      {"pickaxe_level", Building_ToolUpgrade::sharedCurrentLevel.Get()},
+      {"stack_level", Building_StackCapacity::sharedCurrentLevel.Get()},
+      {"idle_miner_level", Building_IdleMiner::sharedCurrentLevel.Get()},
+      {"zone", 0},
+      {"saved_zone", 0},
+      {"game_seconds", Engine::Time::GameTime()},
+      {"miner", nullptr},
+  };
+  if (const LevelManager* manager = level.FindObjectOfType<LevelManager>()) {
+    state["zone"] = manager->currentZone;
+    state["saved_zone"] = manager->savedZone;
+  }
+  if (const Miner* miner = level.FindObjectOfType<Miner>()) {
+    state["carried"] = miner->BlocksCollected();
+    state["capacity"] = miner->currentCapacity;
+    const Engine::Vector3 at = miner->Owner().GetTransform().Position();
+    state["miner"] = {at.x, at.y, at.z};
+  }
+  return state.dump();
+}
+
+}  // namespace Lodestride

@@ -1,0 +1,123 @@
+// The page's view of the player's standing (WebStateJson) read off the shipped level: every key
+// is there from the first frame, each number is the one the game holds, and after a few minutes
+// of the bot's play it still agrees with what a restart would give back.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "app/sim_runner.h"
+#include "app/web_state.h"
+#include "economy/building_idle_miner.h"
+#include "economy/building_stack_capacity.h"
+#include "economy/building_tool_upgrade.h"
+#include "economy/currency_manager.h"
+#include "engine/core/scene.h"
+#include "engine/core/statics.h"
+#include "engine/core/time.h"
+#include "miner/miner.h"
+
+namespace {
+
+using Lodestride::SimRunner;
+using nlohmann::json;
+using testing::IsEmpty;
+
+const std::string kContent = LODESTRIDE_SOURCE_DIR "/content";
+const char* const kKeys[] = {"coins", "carried", "capacity", "pickaxe_level", "stack_level",
+                             "idle_miner_level", "zone", "saved_zone", "game_seconds", "miner"};
+
+void ExpectEveryKey(const json& state) {
+  EXPECT_EQ(state.size(), std::size(kKeys)) << state.dump();
+  for (const char* key : kKeys) EXPECT_TRUE(state.contains(key)) << key << " in " << state.dump();
+}
+
+class WebState : public testing::Test {
+ protected:
+  void SetUp() override {
+    Lodestride::SimOptions options;
+    options.content = kContent;
+    options.saveDir.clear();
+    runner = std::make_unique<SimRunner>(options);
+    ASSERT_THAT(runner->Start(), IsEmpty());
+    miner = runner->Level().FindObjectOfType<Lodestride::Miner>();
+    ASSERT_NE(miner, nullptr);
+  }
+
+  json State() { return json::parse(Lodestride::WebStateJson(runner->Level())); }
+
+  void ExpectMinerAt(const json& state) const {
+    const Engine::Vector3 at = miner->Owner().GetTransform().Position();
+    ASSERT_TRUE(state["miner"].is_array()) << state.dump();
+    ASSERT_EQ(state["miner"].size(), 3u);
+    EXPECT_FLOAT_EQ(state["miner"][0].get<float>(), at.x);
+    EXPECT_FLOAT_EQ(state["miner"][1].get<float>(), at.y);
+    EXPECT_FLOAT_EQ(state["miner"][2].get<float>(), at.z);
+  }
+
+  std::unique_ptr<SimRunner> runner;
+  Lodestride::Miner* miner = nullptr;
+};
+
+TEST_F(WebState, AFreshGameShowsEveryKeyWithTheGamesOwnNumbers) {
+  const json state = State();
+  ExpectEveryKey(state);
+  EXPECT_EQ(state["coins"].get<double>(), Lodestride::CurrencyManager::Currency());
+  EXPECT_EQ(state["carried"], 0);
+  EXPECT_GT(state["capacity"].get<int>(), 0);
+  EXPECT_EQ(state["capacity"], miner->currentCapacity);
+  EXPECT_EQ(state["zone"], 0);
+  EXPECT_EQ(state["saved_zone"], 0);
+  EXPECT_EQ(state["game_seconds"].get<double>(), Engine::Time::GameTime());
+  ExpectMinerAt(state);
+}
+
+TEST_F(WebState, AfterMinutesOfPlayItAgreesWithTheSavedStanding) {
+  const json start = State();
+  runner->Play(3 * SimRunner::kFramesPerMinute);
+  const json state = State();
+  const Lodestride::SimState game = runner->State();
+
+  EXPECT_GT(game.CarriedCount() + game.pickaxe.level + game.stack.level, 0) << "the bot played";
+  EXPECT_EQ(state["coins"].get<double>(), game.coins);
+  EXPECT_EQ(state["carried"], game.CarriedCount());
+  EXPECT_EQ(state["capacity"], miner->currentCapacity);
+  EXPECT_EQ(state["pickaxe_level"], game.pickaxe.level);
+  EXPECT_EQ(state["stack_level"], game.stack.level);
+  EXPECT_EQ(state["idle_miner_level"], game.idleMiner.level);
+  EXPECT_EQ(state["saved_zone"], game.savedZone);
+  EXPECT_NEAR(state["game_seconds"].get<double>(), runner->GameSeconds(), 0.05);
+  EXPECT_NE(state["miner"], start["miner"]) << "the miner walked";
+  ExpectMinerAt(state);
+}
+
+// Each shared level under its own key: a swap of two keys shows here.
+TEST_F(WebState, EachSharedLevelShowsUnderItsOwnKey) {
+  struct Case {
+    const char* key;
+    Engine::StaticValue<int>& level;
+  };
+  const Case cases[] = {{"pickaxe_level", Lodestride::Building_ToolUpgrade::sharedCurrentLevel},
+                        {"stack_level", Lodestride::Building_StackCapacity::sharedCurrentLevel},
+                        {"idle_miner_level", Lodestride::Building_IdleMiner::sharedCurrentLevel}};
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) cases[i].level = 11 + i;
+  const json state = State();
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    EXPECT_EQ(state[cases[i].key], 11 + i) << cases[i].key;
+  }
+}
+
+TEST(WebStateWithoutALevel, AnEmptySceneAnswersZerosAndNoMiner) {
+  Engine::Scene empty("Empty");
+  empty.MakeActive();
+  const json state = json::parse(Lodestride::WebStateJson(empty));
+  ExpectEveryKey(state);
+  for (const char* key : {"coins", "carried", "capacity", "zone", "saved_zone"}) EXPECT_EQ(state[key], 0) << key;
+  EXPECT_TRUE(state["miner"].is_null());
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// Boots the page: loads the core, then every animation frame steps the game, copies its frame
+// out and draws it. Saves happen inside the core (to localStorage) when the page is hidden and
+// every few seconds, so closing the tab loses at most those seconds. Any load failure is shown
+// as a readable message instead of a blank canvas.
+import { startCore } from './core.js';
+import { SceneView } from './scene_view.js';
+import { Hud } from './hud.js';
+import { attachControls } from './controls.js';
+import { attachSaveDialog } from './save_dialog.js';
+
+const AUTOSAVE_SECONDS = 5;
+const LONGEST_STEP = 0.1;
+
+function showMessage(text) {
+  const message = document.getElementById('message');
+  message.textContent = text;
+  message.hidden = false;
+}
+
+async function loadCore() {
+  let createGame;
+  try {
+    ({ default: createGame } = await import('./wasm/lodestride.mjs'));
+  } catch (error) {
+    throw new Error(`The game could not be loaded: its code is missing (${error.message}).\nRun "make play" to build it.`);
+  }
+  return startCore(createGame);
+}
+
+/// Running means (over the last 600 frames or so) of the page's own CPU time per frame, in ms,
+/// for the README's figures and the tests.
+function makeStats() {
+  const stats = { frames: 0, step: 0, copy: 0, render: 0, drawCalls: 0 };
+  const mean = (old, value) => old + (value - old) / Math.min(stats.frames, 600);
+  stats.add = (step, copy, render, calls) => {
+    stats.frames += 1;
+    stats.step = mean(stats.step, step);
+    stats.copy = mean(stats.copy, copy);
+    stats.render = mean(stats.render, render);
+    stats.drawCalls = calls;
+  };
+  return stats;
+}
+
+/// A buzz for the frame's haptic pulses. Some browsers have no Vibration API (iOS Safari), and
+/// the others refuse it, with a console complaint, before the player has touched the page.
+function vibrate(pulses) {
+  if (!pulses.length || typeof navigator.vibrate !== 'function') return;
+  if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+  navigator.vibrate(Math.max(...pulses.map(pulseMilliseconds)));
+}
+
+/// Pulse kinds as the core numbers them: a preset tap, a transient of some intensity, a plain buzz.
+const PRESET = 0;
+const TRANSIENT = 1;
+
+function pulseMilliseconds(pulse) {
+  if (pulse.kind === PRESET) return 20;
+  if (pulse.kind === TRANSIENT) return Math.round(10 + 40 * Math.min(Math.max(pulse.intensity, 0), 1));
+  return 120;
+}
+
+async function main() {
+  const core = await loadCore();
+  const canvas = document.getElementById('view');
+  const view = new SceneView(canvas);
+  const hud = new Hud(document.getElementById('hud'), document.getElementById('world-labels'), core, view);
+  attachControls(document.getElementById('stick-zone'), core);
+  attachSaveDialog(core);
+  new ResizeObserver(() => view.resize()).observe(canvas);
+  document.addEventListener('visibilitychange', () => core.pause(document.visibilityState === 'hidden'));
+  window.addEventListener('pagehide', () => core.pause(true));
+
+  const stats = makeStats();
+  window.__lodestride = { core, stats, frame: null };
+  let last = performance.now();
+  let sinceSave = 0;
+  const frameOnce = (now) => {
+    // The first animation frame may carry a time stamp from before `last` was read.
+    const seconds = Math.min(Math.max(now - last, 0) / 1000, LONGEST_STEP);
+    last = now;
+    const t0 = performance.now();
+    core.step(seconds);
+    const t1 = performance.now();
+    const frame = core.capture();
+    view.takeMatrices(frame.instances, core);
+    const t2 = performance.now();
+    const calls = view.draw(frame, frame.camera.present ? null : core.state().miner);
+    const t3 = performance.now();
+    hud.update(frame);
+    vibrate(frame.vibrations);
+    stats.add(t1 - t0, t2 - t1, t3 - t2, calls);
+    window.__lodestride.frame = frame;
+    sinceSave += seconds;
+    if (sinceSave >= AUTOSAVE_SECONDS) {
+      sinceSave = 0;
+      core.autosave();
+    }
+  };
+  const tick = (now) => {
+    try {
+      frameOnce(now);
+    } catch (error) {
+      console.warn(error);
+      showMessage(`The game stopped (${error.message}).\nReload the page to go on from the last save.`);
+      return;
+    }
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+
+main().catch((error) => {
+  console.warn(error);
+  showMessage(error.message);
+});

@@ -1,0 +1,376 @@
+// Browser tests of the built page (web/dist) in Debian's chromium, headless: the page loads
+// cleanly and draws, the joystick mines and sells, coins survive a reload, an imported save
+// code is not saved over, the draw calls and the module's memory after ten game minutes stay
+// within budget, and a missing file shows a message instead of a blank page.
+// Headless WebGL is software rendering: frames are slow, so every wait is generous and every
+// check reads the game's own state (window.__lodestride) rather than timing.
+import { createServer } from 'node:http';
+import { readFile, mkdir } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { extname, join, normalize, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const DIST = join(here, '..', 'dist');
+const RESULTS = join(here, '..', 'test-results');
+const CHROMIUM = '/usr/bin/chromium';
+const PHONE = { viewport: { width: 390, height: 740 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
+const LANDSCAPE = { viewport: { width: 800, height: 420 }, deviceScaleFactor: 1 };
+const LOAD_TIMEOUT = 90_000;
+const PLAY_TIMEOUT = 180_000;
+/// The shipped level: the miner starts at (9, 0, 0), zone 0's first pile lies west (its middle
+/// at about (2, 0.5)), the pile's ore buyer's circle east at about (12, 0).
+const BUYER = { x: 12, z: 0 };
+const PILE = { x: 2, z: 0.5 };
+/// Between the buyer and the pickaxe shop, whose price hangs over its roof to the east.
+const BESIDE_SHOPS = { x: 12, z: -3 };
+const DRAW_CALL_BUDGET = 40;
+const MEMORY_BUDGET = 64 * 1024 * 1024;
+const TEN_MINUTES_OF_FRAMES = 36_000;
+
+const TYPES = {
+  '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+  '.svg': 'image/svg+xml', '.json': 'application/json',
+};
+
+/// web/dist on a free port of the loopback.
+function serveDist() {
+  const server = createServer(async (request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    const file = join(DIST, path.endsWith('/') ? `${path}index.html` : path);
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end('not found');
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const results = [];
+const figures = [];
+
+async function runCase(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    results.push({ name, ok: true });
+    console.log(`ok    ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (error) {
+    results.push({ name, ok: false });
+    console.log(`FAIL  ${name}: ${error.stack || error}`);
+  }
+}
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+/// A page that records every console error and uncaught exception.
+async function openPage(browser, url, options = PHONE) {
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
+  await page.goto(url);
+  return { context, page, errors };
+}
+
+async function waitForGame(page, frames = 5) {
+  await page.waitForFunction((n) => window.__lodestride && window.__lodestride.stats.frames >= n, frames,
+    { timeout: LOAD_TIMEOUT, polling: 250 });
+}
+
+const gameState = (page) => page.evaluate(() => window.__lodestride.core.state());
+
+async function screenshot(page, name) {
+  await page.screenshot({ path: join(RESULTS, `${name}.png`) });
+}
+
+/// Distinct colours in a screenshot of the page, counted by the page itself from the PNG.
+async function distinctColours(page) {
+  const png = (await page.screenshot()).toString('base64');
+  return page.evaluate(async (data) => {
+    const blob = await (await fetch(`data:image/png;base64,${data}`)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const seen = new Set();
+    for (let i = 0; i < pixels.length; i += 4) seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+    return seen.size;
+  }, png);
+}
+
+/// The finger on the floating stick: it goes down in the middle of the stick zone and is then
+/// pushed `reach` pixels toward a world direction (east is screen right, north screen up).
+class Stick {
+  constructor(page) {
+    this.page = page;
+    this.centre = null;
+  }
+
+  async press() {
+    const box = await this.page.locator('#stick-zone').boundingBox();
+    this.centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    await this.page.mouse.move(this.centre.x, this.centre.y);
+    await this.page.mouse.down();
+  }
+
+  async push(east, north, reach = 60) {
+    const length = Math.hypot(east, north) || 1;
+    await this.page.mouse.move(this.centre.x + (reach * east) / length, this.centre.y - (reach * north) / length,
+      { steps: 3 });
+  }
+
+  async release() {
+    await this.page.mouse.up();
+  }
+}
+
+/// Steers the miner toward `target` until `done(state)` holds, reading its position each turn.
+async function steerUntil(page, stick, target, done, timeout = PLAY_TIMEOUT) {
+  const until = Date.now() + timeout;
+  await stick.press();
+  try {
+    for (;;) {
+      const state = await gameState(page);
+      if (done(state)) return state;
+      check(Date.now() < until, `gave up after ${timeout / 1000} s; last state ${JSON.stringify(state)}`);
+      const [x, , z] = state.miner;
+      await stick.push(target.x - x, target.z - z);
+      await page.waitForTimeout(250);
+    }
+  } finally {
+    await stick.release();
+  }
+}
+
+/// `frames` frames of 1/60 s played straight through the core, as fast as it goes: a player's
+/// round of walking into the pile until the backpack is full, then to the buyer, saving every
+/// ten game seconds. Answers the module's memory at the end.
+function playRounds(page, from, frames) {
+  return page.evaluate(({ first, count, pile, buyer }) => {
+    const { core } = window.__lodestride;
+    let target = pile;
+    for (let i = first; i < first + count; i++) {
+      if (i % 10 === 0) {
+        const { miner, carried, capacity } = core.state();
+        if (carried >= capacity) target = buyer;
+        else if (carried === 0) target = pile;
+        core.joystickDirection(target.x - miner[0], target.z - miner[2]);
+        core.capture();
+      }
+      core.step(1 / 60);
+      if (i % 600 === 0) core.autosave();
+    }
+    core.joystickDirection(0, 0);
+    return core.memoryBytes();
+  }, { first: from, count: frames, pile: PILE, buyer: BUYER });
+}
+
+const hudTexts = (page) => page.$$eval('#hud .hud-item', (items) => items.map((item) => ({
+  name: item.dataset.name, text: item.textContent })));
+
+function coinText(texts) {
+  const item = texts.find((entry) => /coin|currency|money/i.test(entry.name));
+  return item ? item.text : null;
+}
+
+async function main() {
+  check(existsSync(CHROMIUM), `${CHROMIUM} is missing: apt-get install -y chromium`);
+  check(existsSync(join(DIST, 'index.html')), `${DIST} is not built: make web`);
+  await mkdir(RESULTS, { recursive: true });
+  const server = await serveDist();
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--use-angle=swiftshader'] });
+  try {
+    await playSession(browser, url);
+    await loadFailures(browser, url);
+    await landscape(browser, url);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  for (const line of figures) console.log(line);
+  const failed = results.filter((result) => !result.ok);
+  console.log(`${results.length - failed.length} of ${results.length} browser cases passed`);
+  process.exitCode = failed.length ? 1 : 0;
+}
+
+/// One phone session, in playing order: each case starts where the one before left the game.
+async function playSession(browser, url) {
+  const { context, page, errors } = await openPage(browser, url);
+  let freshCode = '';
+  let coinsBeforeReload = 0;
+  try {
+    await runCase('the page loads and runs without console errors', async () => {
+      await waitForGame(page, 20);
+      check(await page.locator('#message').isHidden(), `a message shows: ${await page.locator('#message').textContent()}`);
+      freshCode = await page.evaluate(() => window.__lodestride.core.saveCode());
+      check(freshCode.length > 0, 'a fresh game gives no save code');
+      await screenshot(page, 'loaded');
+      check(errors.length === 0, `console errors:\n${errors.join('\n')}`);
+    });
+
+    await runCase('the canvas is drawn (many distinct colours)', async () => {
+      const colours = await distinctColours(page);
+      figures.push(`distinct colours on the phone screen: ${colours}`);
+      check(colours >= 200, `only ${colours} distinct colours: the scene is not drawn`);
+    });
+
+    await runCase('the joystick walks the miner into the first pile: it mines and carries ores', async () => {
+      const start = await gameState(page);
+      check(Array.isArray(start.miner), `the state has no miner: ${JSON.stringify(start)}`);
+      const state = await steerUntil(page, new Stick(page), { x: start.miner[0] - 20, z: start.miner[2] },
+        (now) => now.carried >= 3);
+      figures.push(`carried after walking into the pile: ${state.carried} of ${state.capacity}`);
+      await screenshot(page, 'mined');
+    });
+
+    await runCase('walking into the ore buyer raises the coin text in the HUD', async () => {
+      const before = await gameState(page);
+      const textBefore = coinText(await hudTexts(page));
+      const sold = await steerUntil(page, new Stick(page), BUYER, (now) => now.coins > before.coins);
+      check(textBefore !== null, `no coin text in the HUD: ${JSON.stringify(await hudTexts(page))}`);
+      await page.waitForFunction((old) => {
+        const items = [...document.querySelectorAll('#hud .hud-item')];
+        const coins = items.find((item) => /coin|currency|money/i.test(item.dataset.name));
+        return coins && coins.textContent !== old;
+      }, textBefore, { timeout: LOAD_TIMEOUT, polling: 250 });
+      figures.push(`coins after the first sale: ${sold.coins} (HUD "${textBefore}" -> "${coinText(await hudTexts(page))}")`);
+      await screenshot(page, 'sold');
+    });
+
+    await runCase('the draw calls per frame stay within the budget', async () => {
+      const stats = await page.evaluate(() => ({ ...window.__lodestride.stats }));
+      figures.push(`draw calls per frame: ${stats.drawCalls} (budget ${DRAW_CALL_BUDGET})`);
+      figures.push(`CPU ms per frame (running means over ${stats.frames} frames): core step ${stats.step.toFixed(3)}, `
+        + `snapshot copy ${stats.copy.toFixed(3)}, render() ${stats.render.toFixed(3)}`);
+      check(stats.drawCalls > 0 && stats.drawCalls <= DRAW_CALL_BUDGET, `${stats.drawCalls} draw calls`);
+    });
+
+    await runCase('reloading the page keeps the coins', async () => {
+      coinsBeforeReload = (await gameState(page)).coins;
+      check(coinsBeforeReload > 0, 'no coins to keep');
+      await page.reload();
+      await waitForGame(page);
+      const after = await gameState(page);
+      check(after.coins === coinsBeforeReload, `coins ${coinsBeforeReload} before the reload, ${after.coins} after`);
+    });
+
+    await runCase('a bad save code is refused and a good one replaces the game for good', async () => {
+      await page.click('#save-button');
+      const shown = await page.inputValue('#save-code');
+      check(shown.length > 0, 'the dialog shows no save code');
+      await page.fill('#save-code', 'not a save code');
+      await page.click('#save-load');
+      const problem = await page.textContent('#save-problem');
+      check(/cannot be loaded/.test(problem), `a bad code gave "${problem}"`);
+      await page.fill('#save-code', freshCode);
+      await Promise.all([page.waitForEvent('load', { timeout: LOAD_TIMEOUT }), page.click('#save-load')]);
+      await waitForGame(page);
+      const after = await gameState(page);
+      check(after.coins === 0, `the imported fresh game has ${after.coins} coins: the old session saved over it`);
+    });
+
+    await runCase('the module\'s memory after ten game minutes stays within the budget', async () => {
+      const before = await page.evaluate(() => window.__lodestride.core.memoryBytes());
+      const byMinute = [];
+      for (let done = 0; done < TEN_MINUTES_OF_FRAMES; done += 3600) {
+        byMinute.push(await playRounds(page, done, 3600));
+      }
+      const state = await gameState(page);
+      const after = await page.evaluate(() => window.__lodestride.core.memoryBytes());
+      const mb = (bytes) => (bytes / 1048576).toFixed(1);
+      figures.push(`WebAssembly memory: ${mb(before)} MB at the start, ${mb(after)} MB after ten game minutes `
+        + `(budget ${mb(MEMORY_BUDGET)} MB; game at ${state.game_seconds.toFixed(0)} s, ${state.coins} coins; `
+        + `by game minute: ${byMinute.map(mb).join(' ')} MB)`);
+      check(state.miner[1] > -1, `the miner left the ground: ${JSON.stringify(state.miner)}`);
+      check(state.coins > 0, `ten minutes of play earned nothing: ${JSON.stringify(state)}`);
+      check(after < MEMORY_BUDGET, `${mb(after)} MB`);
+      await screenshot(page, 'ten-minutes');
+      check(errors.length === 0, `console errors:\n${errors.join('\n')}`);
+    });
+
+  } finally {
+    await context.close();
+  }
+}
+
+/// Each file the page needs, missing in turn: the page must say so in words.
+async function loadFailures(browser, url) {
+  const cases = [
+    { name: 'the .wasm', pattern: /\.wasm$/ },
+    { name: 'the packed content (.data)', pattern: /\.data$/ },
+    { name: 'the module\'s code', pattern: /\/assets\/lodestride[^/]*\.js$/ },
+  ];
+  for (const { name, pattern } of cases) {
+    await runCase(`without ${name} the page shows a readable message`, async () => {
+      const context = await browser.newContext(PHONE);
+      try {
+        const page = await context.newPage();
+        let refused = 0;
+        await page.route(pattern, (route) => {
+          refused += 1;
+          return route.fulfill({ status: 404, body: 'not found' });
+        });
+        await page.goto(url);
+        await page.locator('#message').waitFor({ state: 'visible', timeout: LOAD_TIMEOUT });
+        const text = await page.textContent('#message');
+        check(refused > 0, `nothing asked for ${name}`);
+        check(/^The game could not be loaded: /.test(text), `the message reads "${text}"`);
+        figures.push(`message without ${name}: ${JSON.stringify(text)}`);
+        await screenshot(page, `missing-${name.replace(/[^a-z]+/g, '-')}`);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+}
+
+/// A wide screen: the game and its HUD show, and once a sale has opened the shops, their
+/// prices hang over them (a portrait phone's narrow view leaves them just off its left edge).
+async function landscape(browser, url) {
+  const { context, page, errors } = await openPage(browser, url, LANDSCAPE);
+  try {
+    await runCase('a landscape screen shows the game and its HUD', async () => {
+      await waitForGame(page, 10);
+      const colours = await distinctColours(page);
+      const hud = await hudTexts(page);
+      await screenshot(page, 'landscape');
+      check(colours >= 200, `only ${colours} distinct colours`);
+      check(hud.length > 0, 'no HUD');
+      check(errors.length === 0, `console errors:\n${errors.join('\n')}`);
+    });
+
+    await runCase('prices show as labels over the buildings in view', async () => {
+      await playRounds(page, 0, 2400);
+      await steerUntil(page, new Stick(page), BESIDE_SHOPS,
+        (now) => Math.hypot(now.miner[0] - BESIDE_SHOPS.x, now.miner[2] - BESIDE_SHOPS.z) < 1);
+      const texts = await page.evaluate(() => window.__lodestride.frame.worldTexts.map((text) => text.text));
+      check(texts.length > 0, 'the frame has no world texts once buildings are open');
+      await page.waitForFunction((wanted) => [...document.querySelectorAll('.world-label')]
+        .some((label) => wanted.includes(label.textContent)), texts, { timeout: LOAD_TIMEOUT, polling: 250 });
+      const shown = await page.$$eval('.world-label', (labels) => labels.map((label) => label.textContent));
+      figures.push(`world labels on the screen beside the shops: ${JSON.stringify(shown)} of ${JSON.stringify(texts)}`);
+      await screenshot(page, 'labels');
+    });
+  } finally {
+    await context.close();
+  }
+}
+
+main().catch((error) => {
+  console.log(`browser tests could not run: ${error.stack || error}`);
+  process.exitCode = 1;
+});
