@@ -31,9 +31,12 @@ void CameraFollow::OnLateUpdate() {
   LookAtTarget();
 }
 
+// The view keeps one bearing, from the offset to the looked-at point, even while the camera
+// still eases after the miner: looking at the miner from the lagging place would swing a
+// camera that looks almost straight down round and round.
 void CameraFollow::LookAtTarget() {
-  const Vector3 toTarget = target->Position() + lookOffset - GetTransform().Position();
-  if (toTarget.Magnitude() > 1e-4f) GetTransform().SetRotation(Quaternion::LookRotation(toTarget));
+  const Vector3 bearing = lookOffset - offset;
+  if (bearing.Magnitude() > 1e-4f) GetTransform().SetRotation(Quaternion::LookRotation(bearing));
 }
 
 }  // namespace Engine

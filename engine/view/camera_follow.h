@@ -1,7 +1,7 @@
-// `CameraFollow`: keeps its object (a camera) at a fixed offset from a target and looking at
-// it, easing toward the target instead of jumping, so the view follows the miner without
-// shaking at every step. It moves after every behaviour's frame step, when the target is where
-// it will be drawn.
+// `CameraFollow`: keeps its object (a camera) at a fixed offset from a target, looking the one
+// way from that offset to a point beside the target, and eases toward the target instead of
+// jumping, so the view follows the miner without shaking or turning at every step. It moves
+// after every behaviour's frame step, when the target is where it will be drawn.
 #pragma once
 
 #include "engine/core/behaviour.h"

@@ -232,6 +232,11 @@ TEST_F(ViewSnapshotTest, TheFollowCameraStartsOnItsMarkAndEasesAfterAMovingTarge
   const float afterOneFrame = eye.GetTransform().Position().z;
   EXPECT_GT(afterOneFrame, -6.0f);
   EXPECT_LT(afterOneFrame, 4.0f) << "eased, not jumped";
+  const Engine::Vector3 facing = eye.GetTransform().Forward();
+  miner.GetTransform().SetPosition({5, 0, 10});
+  scene.Frame(0.02f);
+  EXPECT_NEAR(Engine::Vector3::Distance(eye.GetTransform().Forward(), facing), 0.0f, 1e-5)
+      << "the view keeps its bearing while it catches up";
   for (int i = 0; i < 300; ++i) scene.Frame(0.02f);
   EXPECT_NEAR(eye.GetTransform().Position().z, 4.0f, 1e-3);
 }
