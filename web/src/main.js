@@ -72,7 +72,7 @@ async function main() {
   window.addEventListener('pagehide', () => core.pause(true));
 
   const stats = makeStats();
-  window.__lodestride = { core, stats, frame: null };
+  window.__lodestride = { core, stats, view, frame: null };
   let last = performance.now();
   let sinceSave = 0;
   const frameOnce = (now) => {

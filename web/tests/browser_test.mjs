@@ -1,7 +1,8 @@
 // Browser tests of the built page (web/dist) in Debian's chromium, headless: the page loads
 // cleanly and draws, the joystick mines and sells, coins survive a reload, an imported save
 // code is not saved over, the draw calls and the module's memory after ten game minutes stay
-// within budget, and a missing file shows a message instead of a blank page.
+// within budget, streamed blocks are never culled, and a missing file shows a message instead
+// of a blank page.
 // Headless WebGL is software rendering: frames are slow, so every wait is generous and every
 // check reads the game's own state (window.__lodestride) rather than timing.
 import { createServer } from 'node:http';
@@ -257,6 +258,23 @@ async function playSession(browser, url) {
       figures.push(`CPU ms per frame (running means over ${stats.frames} frames): core step ${stats.step.toFixed(3)}, `
         + `snapshot copy ${stats.copy.toFixed(3)}, render() ${stats.render.toFixed(3)}`);
       check(stats.drawCalls > 0 && stats.drawCalls <= DRAW_CALL_BUDGET, `${stats.drawCalls} draw calls`);
+    });
+
+    await runCase('every block streamed in is drawn: no instanced mesh is culled away', async () => {
+      const seen = await page.evaluate(() => {
+        const { view, frame } = window.__lodestride;
+        let drawn = 0;
+        let culled = 0;
+        for (const group of view.groups.values()) {
+          if (!group.mesh) continue;
+          drawn += group.mesh.count;
+          if (group.mesh.frustumCulled) culled += 1;
+        }
+        return { drawn, culled, instances: frame.instances };
+      });
+      figures.push(`instances drawn after the walk: ${seen.drawn} of ${seen.instances} in the frame`);
+      check(seen.culled === 0, `${seen.culled} instanced meshes can be culled by a stale bounding sphere`);
+      check(seen.drawn === seen.instances && seen.drawn > 0, `${seen.drawn} drawn of ${seen.instances}`);
     });
 
     await runCase('reloading the page keeps the coins', async () => {
