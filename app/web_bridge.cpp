@@ -40,7 +40,7 @@ struct WebGame {
   bool replaced = false;
 };
 
-WebGame* game = nullptr;
+std::unique_ptr<WebGame> game;
 std::string lastError;
 std::string codeText;
 
@@ -55,13 +55,12 @@ bool Running() { return game != nullptr && game->level && !game->replaced; }
 /// A new game from the packed content and the page's saved game, as a fresh page load has it;
 /// the problems, none when the level runs.
 std::vector<std::string> Start() {
-  delete game;
-  game = nullptr;
+  game.reset();
   Engine::Statics::ResetAll();
   // Each page load plays its own draws.
   Engine::Random::InitState(static_cast<uint64_t>(Engine::Time::UtcTicks()));
   Engine::Prefs::UseBackend(std::make_unique<Lodestride::BrowserPrefsBackend>());
-  game = new WebGame();
+  game = std::make_unique<WebGame>();
   std::vector<std::string> problems = game->content.Load(kContentFolder);
   if (!problems.empty()) return problems;
   game->level = std::make_unique<Engine::Scene>(kLevel);
