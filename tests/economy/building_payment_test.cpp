@@ -191,12 +191,7 @@ class Payment : public TestSupport::WorldFixture {
 
   void MakeMiner() {
     SceneObject& root = scene.CreateObject("Miner");
-    SceneObject& top = scene.CreateObject("BackpackTop", &root.GetTransform());
-    SceneObject& pile = scene.CreateObject("BackpackRoot", &root.GetTransform());
-    miner = &root.AddComponent<Lodestride::Miner>();
-    miner->oreTable = &oreTable;
-    miner->backpackTopObj = &top.GetTransform();
-    miner->backpackRootObj = &pile.GetTransform();
+    miner = &AddStackMiner(root);
     SceneObject& body = scene.CreateObject("PlayerBody", &root.GetTransform());
     body.SetTag(Interactable::kPlayerTag);
     playerCollider = &body.AddComponent<Engine::SphereCollider>();

@@ -77,18 +77,7 @@ class OreBuyer : public TestSupport::WorldFixture {
 
   void MakeMiner(int slot) {
     SceneObject& root = scene.CreateObject("Miner");
-    SceneObject& top = scene.CreateObject("BackpackTop", &root.GetTransform());
-    top.GetTransform().SetLocalPosition({0.0f, 2.0f, -0.5f});
-    SceneObject& pile = scene.CreateObject("BackpackRoot", &root.GetTransform());
-    pile.GetTransform().SetLocalPosition({0.0f, 1.0f, -0.5f});
-    miner = &root.AddComponent<Miner>();
-    miner->oreTable = &oreTable;
-    miner->backpackTopObj = &top.GetTransform();
-    miner->backpackRootObj = &pile.GetTransform();
-    miner->backpackWidth = 3;
-    miner->minHeight = 2;
-    miner->backpackLength = 2;
-    miner->blockDistanceOffset = {0.3f, 0.25f, -0.3f};
+    miner = &AddStackMiner(root);
     miner->blocksForEachBackpackSlot = slot;
     SceneObject& body = scene.CreateObject("PlayerBody", &root.GetTransform());
     body.SetTag(Lodestride::Interactable::kPlayerTag);

@@ -127,12 +127,7 @@ class ToolStackUpgrade : public TestSupport::WorldFixture {
     auto& body = root.AddComponent<Engine::Rigidbody>();
     body.isKinematic = true;
     body.useGravity = false;
-    SceneObject& top = scene.CreateObject("BackpackTop", &root.GetTransform());
-    SceneObject& pile = scene.CreateObject("BackpackRoot", &root.GetTransform());
-    Miner& made = root.AddComponent<Miner>();
-    made.oreTable = &oreTable;
-    made.backpackTopObj = &top.GetTransform();
-    made.backpackRootObj = &pile.GetTransform();
+    Miner& made = AddStackMiner(root);
     made.currentCapacity = capacity;
     scene.FinishLoad();
     miner = &made;

@@ -51,18 +51,7 @@ class MinerStack : public TestSupport::WorldFixture {
   Miner& MakeMiner(int slot = 1, int capacity = 9999, bool start = true) {
     scene.BeginLoad();
     SceneObject& root = scene.CreateObject("Miner");
-    SceneObject& top = scene.CreateObject("BackpackTop", &root.GetTransform());
-    top.GetTransform().SetLocalPosition({0.0f, 2.0f, -0.5f});
-    SceneObject& pile = scene.CreateObject("BackpackRoot", &root.GetTransform());
-    pile.GetTransform().SetLocalPosition({0.0f, 1.0f, -0.5f});
-    Miner& made = root.AddComponent<Miner>();
-    made.oreTable = &oreTable;
-    made.backpackTopObj = &top.GetTransform();
-    made.backpackRootObj = &pile.GetTransform();
-    made.backpackWidth = 3;
-    made.minHeight = 2;
-    made.backpackLength = 2;
-    made.blockDistanceOffset = {0.3f, 0.25f, -0.3f};
+    Miner& made = AddStackMiner(root);
     made.blocksForEachBackpackSlot = slot;
     made.currentCapacity = capacity;
     scene.FinishLoad();

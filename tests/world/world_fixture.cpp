@@ -194,6 +194,22 @@ void WorldFixture::Frames(int count) {
   for (int i = 0; i < count; ++i) scene.Frame(kStep);
 }
 
+Lodestride::Miner& WorldFixture::AddStackMiner(Engine::SceneObject& root) {
+  Engine::SceneObject& top = scene.CreateObject("BackpackTop", &root.GetTransform());
+  top.GetTransform().SetLocalPosition({0.0f, 2.0f, -0.5f});
+  Engine::SceneObject& pile = scene.CreateObject("BackpackRoot", &root.GetTransform());
+  pile.GetTransform().SetLocalPosition({0.0f, 1.0f, -0.5f});
+  Lodestride::Miner& miner = root.AddComponent<Lodestride::Miner>();
+  miner.oreTable = &oreTable;
+  miner.backpackTopObj = &top.GetTransform();
+  miner.backpackRootObj = &pile.GetTransform();
+  miner.backpackWidth = 3;
+  miner.minHeight = 2;
+  miner.backpackLength = 2;
+  miner.blockDistanceOffset = {0.3f, 0.25f, -0.3f};
+  return miner;
+}
+
 int WorldFixture::LivePieces() const {
   return static_cast<int>(scene.FindObjectsOfType<Lodestride::CollectableOre>().size());
 }

@@ -19,6 +19,10 @@
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
 
+namespace Lodestride {
+class Miner;
+}  // namespace Lodestride
+
 namespace TestSupport {
 
 /// An image from text rows, top row first: '.' transparent, 'R' red, 'B' blue, 'G' green,
@@ -55,6 +59,9 @@ class WorldFixture : public testing::Test {
 
   Engine::Material& MaterialNamed(const std::string& name) { return *materials.at(name); }
   int LivePieces() const;
+  /// A miner on `root` carrying its stack: the fixture's ore table, the flight point and the
+  /// pile root above its back, a pile 3 wide, 2 high and 2 long (0.3 x 0.25 x -0.3 apart).
+  Lodestride::Miner& AddStackMiner(Engine::SceneObject& root);
   int ActiveHitEffects() const;
   int PoolInstantiations(const std::string& name) const { return pool->Definition(name)->instantiations; }
 
