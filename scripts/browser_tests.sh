@@ -1,5 +1,5 @@
 #!/bin/sh
-# The browser tests of the page (web/tests/browser_test.mjs) when this machine can run them:
+# The browser tests of the page (web/tests/run.mjs and its suites) when this machine can run them:
 # Debian's chromium, the built page (make web) and the front-end's node packages. Otherwise
 # says what is missing and succeeds, so `make test` still runs on a machine without a browser.
 set -eu

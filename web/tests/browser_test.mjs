@@ -1,25 +1,12 @@
-// Browser tests of the built page (web/dist) in Debian's chromium, headless: the page loads
-// cleanly and draws, the joystick mines and sells, coins survive a reload, an imported save
-// code is not saved over, the draw calls and the module's memory after ten game minutes stay
-// within budget, streamed blocks are never culled, and a missing file shows a message instead
-// of a blank page.
-// Headless WebGL is software rendering: frames are slow, so every wait is generous and every
-// check reads the game's own state (window.__lodestride) rather than timing.
-import { createServer } from 'node:http';
-import { readFile, mkdir } from 'node:fs/promises';
-import { existsSync } from 'node:fs';
-import { extname, join, normalize, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+// The first browser suite: the page loads cleanly and draws, the joystick mines and sells, coins
+// survive a reload, an imported save code is not saved over, the draw calls and the module's
+// memory after ten game minutes stay within budget, streamed blocks are never culled, and a
+// missing file shows a message instead of a blank page.
+import {
+  PHONE, LANDSCAPE, LOAD_TIMEOUT, figures, runCase, check, openPage, waitForGame, gameState, screenshot,
+  distinctColours, Stick, steerUntil, hudTexts, coinText,
+} from './support.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const DIST = join(here, '..', 'dist');
-const RESULTS = join(here, '..', 'test-results');
-const CHROMIUM = '/usr/bin/chromium';
-const PHONE = { viewport: { width: 390, height: 740 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
-const LANDSCAPE = { viewport: { width: 800, height: 420 }, deviceScaleFactor: 1 };
-const LOAD_TIMEOUT = 90_000;
-const PLAY_TIMEOUT = 180_000;
 /// The shipped level: the miner starts at (9, 0, 0), zone 0's first pile lies west (its middle
 /// at about (2, 0.5)), the pile's ore buyer's circle east at about (12, 0).
 const BUYER = { x: 12, z: 0 };
@@ -29,132 +16,6 @@ const BESIDE_SHOPS = { x: 12, z: -3 };
 const DRAW_CALL_BUDGET = 40;
 const MEMORY_BUDGET = 64 * 1024 * 1024;
 const TEN_MINUTES_OF_FRAMES = 36_000;
-
-const TYPES = {
-  '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
-  '.svg': 'image/svg+xml', '.json': 'application/json',
-};
-
-/// web/dist on a free port of the loopback.
-function serveDist() {
-  const server = createServer(async (request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
-    const file = join(DIST, path.endsWith('/') ? `${path}index.html` : path);
-    try {
-      const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404);
-      response.end('not found');
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-const results = [];
-const figures = [];
-
-async function runCase(name, body) {
-  const started = Date.now();
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`ok    ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-  } catch (error) {
-    results.push({ name, ok: false });
-    console.log(`FAIL  ${name}: ${error.stack || error}`);
-  }
-}
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-/// A page that records every console error and uncaught exception.
-async function openPage(browser, url, options = PHONE) {
-  const context = await browser.newContext(options);
-  const page = await context.newPage();
-  const errors = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') errors.push(`console: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
-  await page.goto(url);
-  return { context, page, errors };
-}
-
-async function waitForGame(page, frames = 5) {
-  await page.waitForFunction((n) => window.__lodestride && window.__lodestride.stats.frames >= n, frames,
-    { timeout: LOAD_TIMEOUT, polling: 250 });
-}
-
-const gameState = (page) => page.evaluate(() => window.__lodestride.core.state());
-
-async function screenshot(page, name) {
-  await page.screenshot({ path: join(RESULTS, `${name}.png`) });
-}
-
-/// Distinct colours in a screenshot of the page, counted by the page itself from the PNG.
-async function distinctColours(page) {
-  const png = (await page.screenshot()).toString('base64');
-  return page.evaluate(async (data) => {
-    const blob = await (await fetch(`data:image/png;base64,${data}`)).blob();
-    const bitmap = await createImageBitmap(blob);
-    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(bitmap, 0, 0);
-    const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    const seen = new Set();
-    for (let i = 0; i < pixels.length; i += 4) seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
-    return seen.size;
-  }, png);
-}
-
-/// The finger on the floating stick: it goes down in the middle of the stick zone and is then
-/// pushed `reach` pixels toward a world direction (east is screen right, north screen up).
-class Stick {
-  constructor(page) {
-    this.page = page;
-    this.centre = null;
-  }
-
-  async press() {
-    const box = await this.page.locator('#stick-zone').boundingBox();
-    this.centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-    await this.page.mouse.move(this.centre.x, this.centre.y);
-    await this.page.mouse.down();
-  }
-
-  async push(east, north, reach = 60) {
-    const length = Math.hypot(east, north) || 1;
-    await this.page.mouse.move(this.centre.x + (reach * east) / length, this.centre.y - (reach * north) / length,
-      { steps: 3 });
-  }
-
-  async release() {
-    await this.page.mouse.up();
-  }
-}
-
-/// Steers the miner toward `target` until `done(state)` holds, reading its position each turn.
-async function steerUntil(page, stick, target, done, timeout = PLAY_TIMEOUT) {
-  const until = Date.now() + timeout;
-  await stick.press();
-  try {
-    for (;;) {
-      const state = await gameState(page);
-      if (done(state)) return state;
-      check(Date.now() < until, `gave up after ${timeout / 1000} s; last state ${JSON.stringify(state)}`);
-      const [x, , z] = state.miner;
-      await stick.push(target.x - x, target.z - z);
-      await page.waitForTimeout(250);
-    }
-  } finally {
-    await stick.release();
-  }
-}
 
 /// `frames` frames of 1/60 s played straight through the core, as fast as it goes: a player's
 /// round of walking into the pile until the backpack is full, then to the buyer, saving every
@@ -179,33 +40,11 @@ function playRounds(page, from, frames) {
   }, { first: from, count: frames, pile: PILE, buyer: BUYER });
 }
 
-const hudTexts = (page) => page.$$eval('#hud .hud-item', (items) => items.map((item) => ({
-  name: item.dataset.name, text: item.textContent })));
 
-function coinText(texts) {
-  const item = texts.find((entry) => /coin|currency|money/i.test(entry.name));
-  return item ? item.text : null;
-}
-
-async function main() {
-  check(existsSync(CHROMIUM), `${CHROMIUM} is missing: apt-get install -y chromium`);
-  check(existsSync(join(DIST, 'index.html')), `${DIST} is not built: make web`);
-  await mkdir(RESULTS, { recursive: true });
-  const server = await serveDist();
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--use-angle=swiftshader'] });
-  try {
-    await playSession(browser, url);
-    await loadFailures(browser, url);
-    await landscape(browser, url);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-  for (const line of figures) console.log(line);
-  const failed = results.filter((result) => !result.ok);
-  console.log(`${results.length - failed.length} of ${results.length} browser cases passed`);
-  process.exitCode = failed.length ? 1 : 0;
+export async function suite(browser, url) {
+  await playSession(browser, url);
+  await loadFailures(browser, url);
+  await landscape(browser, url);
 }
 
 /// One phone session, in playing order: each case starts where the one before left the game.
@@ -387,8 +226,3 @@ async function landscape(browser, url) {
     await context.close();
   }
 }
-
-main().catch((error) => {
-  console.log(`browser tests could not run: ${error.stack || error}`);
-  process.exitCode = 1;
-});

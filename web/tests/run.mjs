@@ -1,0 +1,34 @@
+// Runs every browser suite on the built page in one headless chromium and prints each case,
+// the figures the suites measured and a summary; exits non-zero when a case failed.
+import { mkdir } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+import { CHROMIUM, DIST, RESULTS, results, figures, check, serveDist } from './support.mjs';
+import * as firstSession from './browser_test.mjs';
+
+const SUITES = [firstSession];
+
+async function main() {
+  check(existsSync(CHROMIUM), `${CHROMIUM} is missing: apt-get install -y chromium`);
+  check(existsSync(join(DIST, 'index.html')), `${DIST} is not built: make web`);
+  await mkdir(RESULTS, { recursive: true });
+  const server = await serveDist();
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--use-angle=swiftshader'] });
+  try {
+    for (const suite of SUITES) await suite.suite(browser, url);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  for (const line of figures) console.log(line);
+  const failed = results.filter((result) => !result.ok);
+  console.log(`${results.length - failed.length} of ${results.length} browser cases passed`);
+  process.exitCode = failed.length ? 1 : 0;
+}
+
+main().catch((error) => {
+  console.log(`browser tests could not run: ${error.stack || error}`);
+  process.exitCode = 1;
+});
