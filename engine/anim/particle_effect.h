@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/color.h"
 
 namespace Engine {
 
@@ -20,6 +21,12 @@ class ParticleEffect final : public Behaviour {
   /// Switches its object off when a play ends, so a pooled effect goes back to the pool. Set it
   /// before the effect's first frame: effects without it are not ticked.
   bool deactivateWhenDone = false;
+  /// How a front-end draws one play: `count` particles of `size` units in `color`, thrown
+  /// out at about `speed` units a second and gone after `duration`.
+  Color color{1.0f, 1.0f, 1.0f, 1.0f};
+  int count = 8;
+  float speed = 2.0f;
+  float size = 0.08f;
   /// How many times Play was called, so a front-end sees every burst, repeated ones included.
   int64_t playCount = 0;
 

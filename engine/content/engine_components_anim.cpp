@@ -21,6 +21,10 @@ void DescribeParticleEffect(Describer<ParticleEffect>& d) {
   d.Field("loop", &ParticleEffect::loop);
   d.Field("playOnEnable", &ParticleEffect::playOnEnable);
   d.Field("deactivateWhenDone", &ParticleEffect::deactivateWhenDone);
+  d.Field("color", &ParticleEffect::color);
+  d.Field("count", &ParticleEffect::count);
+  d.Field("speed", &ParticleEffect::speed);
+  d.Field("size", &ParticleEffect::size);
 }
 
 void DescribeAnimationClip(Describer<AnimationClip>& d) {

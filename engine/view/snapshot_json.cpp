@@ -63,7 +63,9 @@ json TextsJson(const ViewSnapshot& snapshot) {
 json ParticlesJson(const ViewSnapshot& snapshot) {
   json bursts = json::array();
   for (const ViewSnapshot::ParticleBurst& burst : snapshot.Particles()) {
-    bursts.push_back({{"name", burst.name}, {"position", Array(burst.position)}, {"plays", burst.plays}});
+    bursts.push_back({{"name", burst.name},   {"position", Array(burst.position)}, {"plays", burst.plays},
+                      {"color", Array(burst.color)}, {"count", burst.count},           {"speed", burst.speed},
+                      {"size", burst.size},           {"duration", burst.duration}});
   }
   return bursts;
 }

@@ -69,7 +69,8 @@ void ViewSnapshot::CollectParticles(const SceneObject& object) {
   nextSeenPlays[effect] = effect->playCount;
   if (effect->playCount > before) {
     particles.push_back({object.Name(), object.GetTransform().Position(),
-                         static_cast<int>(effect->playCount - before)});
+                         static_cast<int>(effect->playCount - before), effect->color, effect->count,
+                         effect->speed, effect->size, effect->duration});
   }
 }
 

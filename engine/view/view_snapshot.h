@@ -50,10 +50,16 @@ class ViewSnapshot {
     uint32_t count = 0;
   };
 
+  /// New plays of one effect, with how the effect asks to be drawn.
   struct ParticleBurst {
     std::string name;
     Vector3 position;
     int plays = 0;
+    Color color;
+    int count = 0;
+    float speed = 0.0f;
+    float size = 0.0f;
+    float duration = 0.0f;
   };
 
   /// A text shown in the 3D world at its object's place.

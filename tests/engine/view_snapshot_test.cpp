@@ -122,12 +122,16 @@ TEST_F(ViewSnapshotTest, TheLiveCameraIsTheFirstEnabledOneOnAnActiveObject) {
 TEST_F(ViewSnapshotTest, AParticleBurstIsReportedOnceWithEveryPlaySinceTheLastCapture) {
   SceneObject& dust = scene.CreateObject("Dust");
   auto& effect = dust.AddComponent<Engine::ParticleEffect>();
+  effect.color = {0.5f, 0.25f, 0.125f, 1.0f};
+  effect.count = 12;
   effect.Play();
   effect.Play();
   snapshot.Capture(scene);
   ASSERT_EQ(snapshot.Particles().size(), 1u);
   EXPECT_EQ(snapshot.Particles()[0].plays, 2);
   EXPECT_EQ(snapshot.Particles()[0].name, "Dust");
+  EXPECT_EQ(snapshot.Particles()[0].color, effect.color) << "the front-end draws the effect in its colour";
+  EXPECT_EQ(snapshot.Particles()[0].count, 12);
   snapshot.Capture(scene);
   EXPECT_TRUE(snapshot.Particles().empty()) << "nothing new was played";
   effect.Play();
