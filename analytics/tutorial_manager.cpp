@@ -55,6 +55,7 @@ void TutorialManager::OnCreate() {
 void TutorialManager::OnEnable() {
   if (resumeAnnouncement_ == nullptr) return;
   Engine::StaticEvent<>* step = std::exchange(resumeAnnouncement_, nullptr);
+  if (step == &OnSellOresTutorialActivated) sellStepAnnounced_ = true;
   GenericCoroutines::DoAfterTime(kResumeDelay, [step] { step->Invoke(); }, this);
 }
 
@@ -78,7 +79,7 @@ void TutorialManager::OreCollected(const std::string& ore) {
   Miner::OnOreCollected.Unsubscribe(this, &TutorialManager::OreCollected);
   // A player who already sold needs no selling step.
   if (oreSold) return;
-  OnSellOresTutorialActivated.Invoke();
+  AnnounceSellStep();
 }
 
 // The first ore leaving the stack ends the selling step, even before the step was announced.
@@ -87,8 +88,16 @@ void TutorialManager::OreRemoved(const std::string& ore) {
   oreSold = true;
   SaveSystem::SetInt(SaveKeys::Tutorial4Shown, 1);
   Miner::OnOreRemoved.Unsubscribe(this, &TutorialManager::OreRemoved);
+  // A sale at the still hidden buyer ends the step that would have shown it: show it now, or
+  // the player would not see it again before a restart.
+  if (!sellStepAnnounced_) AnnounceSellStep();
   if (Mark(SaveKeys::Tutorial5Shown) != 0) return;
   GenericCoroutines::DoAfterTime(timeBeforeShowingUpgrade, [this] { StartUpgradeStep(); }, this);
+}
+
+void TutorialManager::AnnounceSellStep() {
+  sellStepAnnounced_ = true;
+  OnSellOresTutorialActivated.Invoke();
 }
 
 void TutorialManager::StartUpgradeStep() {

@@ -55,11 +55,14 @@ class TutorialManager : public Engine::Behaviour {
   void OreCollected(const std::string& ore);
   void OreRemoved(const std::string& ore);
   void ToolUpgraded(double newDamage);
+  void AnnounceSellStep();
   void StartUpgradeStep();
   void Unsubscribe();
 
   /// The step announced again once the manager runs (a resumed game); null for none.
   Engine::StaticEvent<>* resumeAnnouncement_ = nullptr;
+  /// The buyer has been told to show in this run (the sell step began, or a sale ended it).
+  bool sellStepAnnounced_ = false;
   /// The upgrade step is open: the next real change of the pickaxe damage ends it.
   bool upgradeStepOpen_ = false;
   /// The pickaxe damage last announced; the first announcement (the pickaxe building loading)

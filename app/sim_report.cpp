@@ -94,6 +94,7 @@ std::string SimReport::Json() const {
                        {"zones", zoneList},
                        {"swings", swings},
                        {"sales", sales},
+                       {"first_sale_at", firstSaleAt ? json(*firstSaleAt) : json(nullptr)},
                        {"state_at_start", StateJson(atStart)},
                        {"state_at_end", StateJson(atEnd)}};
   return report.dump(2) + "\n";
@@ -121,7 +122,8 @@ std::string SimReport::Text() const {
             (zone.enteredAt ? "entered at " + Seconds(*zone.enteredAt) : std::string("not entered")) + "\n";
   }
   text += "saved zone: " + std::to_string(atEnd.savedZone) + "\n";
-  text += std::to_string(swings) + " swings, " + std::to_string(sales) + " sales\n";
+  text += std::to_string(swings) + " swings, " + std::to_string(sales) + " sales";
+  text += firstSaleAt ? ", the first at " + Seconds(*firstSaleAt) + "\n" : std::string("\n");
   return text;
 }
 

@@ -35,6 +35,8 @@ struct SimReport {
   std::vector<ZoneLine> zones;
   int swings = 0;
   int sales = 0;
+  /// Game seconds at the end of the first sale; absent when nothing was sold.
+  std::optional<double> firstSaleAt;
   SimState atStart;
   SimState atEnd;
 

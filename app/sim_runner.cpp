@@ -182,6 +182,7 @@ bool SimRunner::Finish() {
   report_.atEnd = State();
   report_.swings = bot_->Swings();
   report_.sales = bot_->Sales();
+  report_.firstSaleAt = bot_->FirstSaleAt();
   for (SimReport::ZoneLine& line : report_.zones) {
     for (const SimState::ZoneProgress& zone : report_.atEnd.zones) {
       if (zone.id == line.id) line.completion = zone.completion;

@@ -74,7 +74,10 @@ void AutoplayBot::Step() {
     }
   }
   const int carried = view_.Carried();
-  if (errand_ == Errand::Sell && carried == 0 && lastCarried_ > 0) ++sales_;
+  if (errand_ == Errand::Sell && carried == 0 && lastCarried_ > 0) {
+    ++sales_;
+    if (!firstSaleAt_) firstSaleAt_ = now;
+  }
   lastCarried_ = carried;
   NoteIdleCollection();
   Decide();

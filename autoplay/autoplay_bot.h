@@ -64,6 +64,8 @@ class AutoplayBot {
   const LevelView& View() const { return view_; }
   int Swings() const { return swings_; }
   int Sales() const { return sales_; }
+  /// Game seconds when the backpack first emptied at the buyer.
+  std::optional<double> FirstSaleAt() const { return firstSaleAt_; }
 
   static const char* ErrandName(Errand errand);
 
@@ -124,6 +126,7 @@ class AutoplayBot {
   double lastSwing_ = -1e9;
   int swings_ = 0;
   int sales_ = 0;
+  std::optional<double> firstSaleAt_;
   int lastCarried_ = 0;
   Engine::EventToken swingToken_ = 0;
 };

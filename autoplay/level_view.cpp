@@ -16,6 +16,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
+#include "engine/view/renderers.h"
 #include "miner/collectable_ore.h"
 #include "miner/miner.h"
 #include "world/mining_block.h"
@@ -218,9 +219,18 @@ std::optional<int> LevelView::IdleMinerStore() const {
   return Building_IdleMiner::numberOfOres.Get();
 }
 
+// A player knows a building by its drawn model and circle: one the tutorial still hides is not
+// there for them, even where its range would answer.
 bool LevelView::Works(const BuildingSight& building) {
   const Building* shown = building.building.Get();
-  return shown != nullptr && shown->IsActive() && shown->Owner().ActiveInHierarchy();
+  return shown != nullptr && shown->IsActive() && shown->Owner().ActiveInHierarchy() && Drawn(shown->Owner());
+}
+
+bool LevelView::Drawn(const Engine::SceneObject& object) {
+  for (const Engine::MeshRenderer* renderer : object.GetComponentsInChildren<Engine::MeshRenderer>()) {
+    if (renderer->enabled) return true;
+  }
+  return false;
 }
 
 }  // namespace Lodestride

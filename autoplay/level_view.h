@@ -1,7 +1,8 @@
 // `LevelView`: what a player of the level sees on the screen, read off the scene by component:
 // the zones in walking order with the standing blocks of their terrains and their buildings,
 // the miner's stack and its capacity, the coins, and the price shown on each upgrade building.
-// The bot decides from this alone; it never reads a save or an object's name.
+// The bot decides from this alone; it never reads a save or an object's name, and a building
+// the page does not draw does not exist for it.
 #pragma once
 
 #include <functional>
@@ -83,8 +84,10 @@ class LevelView {
   std::vector<CollectableOre*> LyingPieces() const;
   /// Ores waiting on the idle miner; absent when the level has none.
   std::optional<int> IdleMinerStore() const;
-  /// Whether the building works now (shown and switched on by its zone).
+  /// Whether the building is there for the player: switched on by its zone and drawn.
   static bool Works(const BuildingSight& building);
+  /// Some enabled renderer on `object` or below it is drawn.
+  static bool Drawn(const Engine::SceneObject& object);
 
  private:
   void LookAtZones();

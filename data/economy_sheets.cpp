@@ -471,6 +471,19 @@ class OreSheetReader {
   std::map<std::string, size_t, std::less<>> rowOfOre_;
 };
 
+// A new player's first step asks for as many ores as the first pickaxe level costs; a backpack
+// that cannot hold them fills, spills and never reaches the step that shows the ore buyer.
+void CheckFirstBackpackHoldsFirstPickaxePrice(const std::string& contentFolder, const DataHolder& holder,
+                                              Errors& errors) {
+  const int capacity = holder.stackCapacityTable.GetLevelCapacity(0);
+  const int price = Engine::NumberText::RoundHalfToEvenToInt(holder.pickaxeTable.GetLevelPrice(1));
+  if (capacity >= price) return;
+  errors.push_back(SheetPath(contentFolder, holder.stackTableName) + ": level 0: " + holder.stackCapacityField + " " +
+                   std::to_string(capacity) + " holds fewer ores than the first pickaxe price, " +
+                   SheetPath(contentFolder, holder.pickaxeTableName) + ": level 1: " + holder.priceField + " " +
+                   std::to_string(price) + ": the first backpack must hold the ores the first step asks for");
+}
+
 }  // namespace
 
 EconomySheets::Result EconomySheets::Load(const std::string& contentFolder) {
@@ -488,6 +501,7 @@ EconomySheets::Result EconomySheets::Load(const std::string& contentFolder) {
                  holder.stackCapacityTable, errors);
   ReadIdleMinerSheet(CsvSheet::Read(SheetPath(contentFolder, holder.idleMinerTableName)), holder,
                      ores, holder.idleMinerTable, errors);
+  if (errors.empty()) CheckFirstBackpackHoldsFirstPickaxePrice(contentFolder, holder, errors);
   if (!errors.empty()) return Result{std::nullopt, std::move(errors)};
   return Result{std::move(holder), {}};
 }

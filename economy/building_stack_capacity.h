@@ -84,6 +84,9 @@ class Building_StackCapacity : public Building_Upgradable {
 
   static void Describe(Engine::Describer<Building_StackCapacity>& d);
 
+ protected:
+  bool WaitsForUpgradeStep() const override { return false; }
+
  private:
   int LevelCapacity(int level) const;
   double LevelPriceOf(int level) const;

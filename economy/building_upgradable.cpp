@@ -35,7 +35,7 @@ void Building_Upgradable::OnCreate() {
   FreeUpgradeScreen::OnMustGetFreeUpgrade.Subscribe(this, &Building_Upgradable::FreeIncreaseLevel);
   if (!isActive) {
     ShowActiveOnlyObjects(false);
-  } else if (ToolUpgradeStepShown()) {
+  } else if (!WaitsForUpgradeStep() || ToolUpgradeStepShown()) {
     ShowActiveOnlyObjects(true);
   }
 }
@@ -92,7 +92,7 @@ void Building_Upgradable::ActivateBase() {
 }
 
 void Building_Upgradable::OnActivated() {
-  if (!ToolUpgradeStepShown()) return;
+  if (WaitsForUpgradeStep() && !ToolUpgradeStepShown()) return;
   Building::OnActivated();
   if (Started()) LoadGame();
 }

@@ -105,6 +105,9 @@ class Building_Upgradable : public Building {
   /// True while OnDectivated runs from SetActive(false): the subclass's save runs as if active.
   bool savingOnDeactivation = false;
   bool SaveAllowed() const { return isActive || savingOnDeactivation; }
+  /// Hidden until the tutorial's upgrade step has been shown. The backpack shop is not: the
+  /// guide arrow points at it from the first full backpack on.
+  virtual bool WaitsForUpgradeStep() const { return true; }
 
  private:
   /// The tutorial's tool-upgrade step has been shown ("Tutorial5Shown" non-zero).

@@ -1,5 +1,6 @@
 #include "feedback/haptics_button.h"
 
+#include "engine/ui/button.h"
 #include "feedback/quil_haptics_vibrator.h"
 
 namespace QuilHaptics {
@@ -8,6 +9,14 @@ void HapticsButton::Click() {
   hapticsOn = !hapticsOn;
   ShowLook();
   QuilHapticsVibrator::SetMustVibrate(hapticsOn);
+}
+
+void HapticsButton::OnCreate() {
+  if (Engine::Button* button = Owner().GetComponent<Engine::Button>()) button->onClick.Subscribe(this, &HapticsButton::Click);
+}
+
+void HapticsButton::OnDestroy() {
+  if (Engine::Button* button = Owner().GetComponent<Engine::Button>()) button->onClick.Unsubscribe(this, &HapticsButton::Click);
 }
 
 void HapticsButton::ShowLook() {

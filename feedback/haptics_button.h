@@ -1,6 +1,6 @@
 // `HapticsButton`: the settings button that mutes and unmutes vibration. It swaps between its
 // two looks and flips the vibrator's mute switch; the choice is not saved, so every run starts
-// with vibration on. Its Click is what the button's click listener calls.
+// with vibration on. A button on the same object calls its Click.
 #pragma once
 
 #include "engine/content/describe.h"
@@ -18,6 +18,10 @@ class HapticsButton : public Engine::Behaviour {
   bool hapticsOn = true;
 
   void Click();
+
+  /// Listens to the button on its own object, when there is one.
+  void OnCreate() override;
+  void OnDestroy() override;
 
   static void Describe(Engine::Describer<HapticsButton>& d);
 

@@ -1,8 +1,11 @@
-// Whole sims of the shipped level, played by the bot from a fresh save: twenty game minutes
-// take it through zone 0 into zone 1, and one seed plays the same game twice.
+// Whole sims of the shipped level, played by the bot from a fresh save: a new player's first
+// five minutes sell, upgrade and buy every shop; twenty game minutes take it through zone 0
+// into zone 1, and one seed plays the same game twice.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/sim_runner.h"
 
@@ -12,6 +15,7 @@ using Lodestride::SimReport;
 using Lodestride::SimRunner;
 
 const std::string kContent = LODESTRIDE_SOURCE_DIR "/content";
+constexpr int64_t kFiveMinutes = 5 * SimRunner::kFramesPerMinute;
 constexpr int64_t kTwentyMinutes = 20 * SimRunner::kFramesPerMinute;
 
 /// A fresh game in a memory store, as a new process plays it.
@@ -34,6 +38,27 @@ const SimReport::ZoneLine* ZoneLine(const SimReport& report, int id) {
     if (line.id == id) return &line;
   }
   return nullptr;
+}
+
+/// When the level after the starting one was reached, if it was.
+std::optional<double> FirstRise(const std::vector<SimReport::LevelReached>& levels) {
+  for (const SimReport::LevelReached& level : levels) {
+    if (level.level > 0) return level.at;
+  }
+  return std::nullopt;
+}
+
+// The bot sees only what the page draws, so a buyer or shop the tutorial hides stops it as it
+// would stop a new player.
+TEST(SimProgress, ANewPlayersFirstFiveMinutesSellUpgradeAndBuyEveryShop) {
+  const SimReport report = FreshSim(kFiveMinutes, 7);
+  ASSERT_TRUE(report.firstSaleAt.has_value()) << report.Text();
+  EXPECT_LE(*report.firstSaleAt, 60.0) << report.Text();
+  const std::optional<double> pickaxe = FirstRise(report.pickaxeLevels);
+  ASSERT_TRUE(pickaxe.has_value()) << report.Text();
+  EXPECT_LE(*pickaxe, 90.0) << report.Text();
+  EXPECT_TRUE(FirstRise(report.stackLevels).has_value()) << "the backpack shop\n" << report.Text();
+  EXPECT_TRUE(FirstRise(report.idleMinerLevels).has_value()) << "the idle-miner shop\n" << report.Text();
 }
 
 TEST(SimProgress, TwentyMinutesFromAFreshSaveTakeTheBotIntoZoneOneTheSameWayEveryTime) {

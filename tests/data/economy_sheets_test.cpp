@@ -47,7 +47,7 @@ std::map<std::string, std::string> ValidContent() {
        "}}\n"},
       {kOreSheet, "Ore,Health,Ore Worth,Price\nOre01,20,2,1\nOre02,50,3,2.5\n"},
       {kPickaxeSheet, "Level,Price,Damage\n0,0,10\n1,25,12.5\n2,40,15\n"},
-      {kStackSheet, "Level,Price,Capacity\n0,0,12\n1,20,15\n"},
+      {kStackSheet, "Level,Price,Capacity\n0,0,25\n1,20,30\n"},
       {kIdleSheet,
        "Level,Price,Mining Ore,Max Capacity,Time to Fill Up\n0,0,Ore01,10,60\n1,100,Ore02,20,90.5\n"},
   };
@@ -188,7 +188,7 @@ TEST_F(EconomySheetsTest, FillsEveryTableFromSheetsAndEconomyJson) {
   EXPECT_EQ(holder.stackCapacityTable.capacityInfiniteMultiplier, 1.1f);
   EXPECT_EQ(holder.stackCapacityTable.stackThresholdForInflation, 100);
   EXPECT_EQ(holder.stackCapacityTable.inflationMultiplier, 1.2f);
-  EXPECT_EQ(holder.stackCapacityTable.GetLevelCapacity(1), 15);
+  EXPECT_EQ(holder.stackCapacityTable.GetLevelCapacity(1), 30);
 
   EXPECT_EQ(holder.idleMinerTable.GetLevelMiningOre(1), "Ore02");
   EXPECT_EQ(holder.idleMinerTable.GetLevelMaxCapacity(1), 20);
@@ -222,14 +222,14 @@ std::vector<BrokenCase> BrokenCases() {
   return {
       {"missing column", kPickaxeSheet, "", "Level,Price\n0,0\n1,25\n",
        {"Pickaxe Upgrade.csv:1:Damage: missing column"}},
-      {"a price that is not a number", kStackSheet, "1,20,15", "1,twenty,15",
+      {"a price that is not a number", kStackSheet, "1,20,30", "1,twenty,30",
        {"Stack Upgrade.csv:3:Price: \"twenty\" is not a number"}},
-      {"an empty cell", kStackSheet, "1,20,15", "1,,15",
+      {"an empty cell", kStackSheet, "1,20,30", "1,,30",
        {"Stack Upgrade.csv:3:Price: \"\" is not a number"}},
       {"an infinite price", kPickaxeSheet, "2,40,15", "2,Infinity,15",
        {"Pickaxe Upgrade.csv:4:Price: \"Infinity\" is not a number"}},
-      {"a capacity that is not whole", kStackSheet, "1,20,15", "1,20,15.5",
-       {"Stack Upgrade.csv:3:Capacity: \"15.5\" is not a whole number"}},
+      {"a capacity that is not whole", kStackSheet, "1,20,30", "1,20,30.5",
+       {"Stack Upgrade.csv:3:Capacity: \"30.5\" is not a whole number"}},
       {"a level that is not whole", kPickaxeSheet, "2,40,15", "1.5,40,15",
        {"Pickaxe Upgrade.csv:4:Level: \"1.5\" is not a whole number"}},
       {"a negative level", kPickaxeSheet, "2,40,15", "-1,40,15",
@@ -254,7 +254,7 @@ std::vector<BrokenCase> BrokenCases() {
        {"Pickaxe Upgrade.csv:3:Damage: \"0\" must be above 0"}},
       {"a negative price", kPickaxeSheet, "1,25,12.5", "1,-25,12.5",
        {"Pickaxe Upgrade.csv:3:Price: \"-25\" must not be negative"}},
-      {"zero stack capacity", kStackSheet, "1,20,15", "1,20,0",
+      {"zero stack capacity", kStackSheet, "1,20,30", "1,20,0",
        {"Stack Upgrade.csv:3:Capacity: \"0\" must be above 0"}},
       {"an unknown mining ore", kIdleSheet, "Ore02,20", "Ore09,20",
        {"Idle Miner Upgrade.csv:3:Mining Ore: \"Ore09\" is not an ore of the economy"}},
@@ -318,6 +318,18 @@ TEST_F(EconomySheetsTest, BrokenContentIsRefusedNamingWhereItIsWrong) {
       EXPECT_THAT(result.errors[i], HasSubstr(c.expected[i])) << c.what;
     }
   }
+}
+
+// The first step of a new game asks for as many ores as the first pickaxe level costs.
+TEST_F(EconomySheetsTest, AFirstBackpackSmallerThanTheFirstPickaxePriceIsRefusedNamingBoth) {
+  Replace(kStackSheet, "0,0,25", "0,0,24");
+  const EconomySheets::Result result = Load();
+  EXPECT_FALSE(result.dataHolder.has_value());
+  ASSERT_EQ(result.errors.size(), 1u) << Joined(result.errors);
+  EXPECT_THAT(result.errors[0], HasSubstr("Stack Upgrade.csv: level 0: Capacity 24 holds fewer ores"));
+  EXPECT_THAT(result.errors[0], HasSubstr("Pickaxe Upgrade.csv: level 1: Price 25"));
+  Replace(kStackSheet, "0,0,25", "0,0,25");
+  EXPECT_TRUE(Load().errors.empty()) << "a backpack that holds exactly the price is enough";
 }
 
 TEST_F(EconomySheetsTest, MissingFilesAreReportedByName) {

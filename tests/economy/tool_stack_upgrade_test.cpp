@@ -506,6 +506,19 @@ TEST_F(ToolStackUpgrade, BeforeTheToolUpgradeStepThePickaxeBuildingStaysHidden) 
   EXPECT_TRUE(model.ActiveSelf());
 }
 
+// The guide arrow points at the backpack shop from the first full backpack, before any sale.
+TEST_F(ToolStackUpgrade, TheBackpackShopShowsFromTheStartAndWhenItsZoneSwitchesItOn) {
+  SaveSystem::SetInt(SaveKeys::Tutorial5Shown, 0);
+  Building_StackCapacity& stack = MakeStack();
+  Frames(1);
+  SceneObject& model = *stack.activeOnlyObjects[0];
+  EXPECT_TRUE(model.ActiveSelf()) << "shown from creation";
+  stack.SetActive(false);
+  EXPECT_FALSE(model.ActiveSelf());
+  stack.SetActive(true);
+  EXPECT_TRUE(model.ActiveSelf()) << "shown again when its zone is entered";
+}
+
 TEST_F(ToolStackUpgrade, TheFirstLevelPriceIsTheTablePriceOfTheFirstBuildingAsCharged) {
   EXPECT_EQ(Building_ToolUpgrade::LevelPrice(), 0);
   EXPECT_TRUE(Engine::Log::Contains("No pickaxe building"));

@@ -188,14 +188,17 @@ TEST_F(Tutorial, WithoutACountTheMineStepLastsAsManyOresAsTheFirstPickaxeLevelCo
   EXPECT_EQ(manager->upgradePrice, 4);
 }
 
-TEST_F(Tutorial, SellingBeforeTheCountEndsTheSellStepEarlyAndTheCountThenAnnouncesNothing) {
+// The buyer waits for the sell step; a sale at it while hidden must still bring it into view.
+TEST_F(Tutorial, SellingBeforeTheCountEndsTheSellStepEarlyShowsTheBuyerAndTheCountThenAnnouncesNothing) {
   MakeManager();
   Mine(1);
   Sell();
   EXPECT_EQ(Stored(), (Marks{0, 1, 0}));
+  EXPECT_THAT(steps, ElementsAre("sell")) << "the sale shows the buyer it was made at";
   Mine(kOresToMine - 1);
   EXPECT_EQ(Stored(), (Marks{1, 1, 0})) << "the mine step still ends at the count";
-  EXPECT_TRUE(steps.empty()) << "no sell step after a sale";
+  EXPECT_THAT(steps, ElementsAre("sell")) << "no second sell step after a sale";
+  steps.clear();
   Seconds(kBeforeUpgrade + 0.1f);
   EXPECT_THAT(steps, ElementsAre("upgrade"));
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/ui/button.h"
 #include "feedback/haptics_button.h"
 #include "tests/feedback/vibration_fixture.h"
 
@@ -44,6 +45,22 @@ TEST_F(HapticsButtonTest, ClickSwapsTheLooksAndMutesThenUnmutes) {
   EXPECT_TRUE(on.ActiveSelf());
   EXPECT_FALSE(off.ActiveSelf());
   EXPECT_TRUE(vibrator.mustVibrate);
+}
+
+TEST_F(HapticsButtonTest, AClickOnTheButtonOfItsObjectFlipsTheSwitch) {
+  auto& vibrator = AddVibrator();
+  auto& object = scene.CreateObject("Vibration");
+  auto& press = object.AddComponent<Engine::Button>();
+  auto& button = object.AddComponent<HapticsButton>();
+  button.buttonOn = &on;
+  button.buttonOff = &off;
+
+  ASSERT_TRUE(press.Click());
+  EXPECT_FALSE(vibrator.mustVibrate);
+  EXPECT_TRUE(off.ActiveSelf());
+  scene.Destroy(button);
+  press.Click();
+  EXPECT_FALSE(vibrator.mustVibrate) << "a removed switch no longer hears the button";
 }
 
 TEST_F(HapticsButtonTest, MutedGameStaysSilentUntilTheNextClick) {

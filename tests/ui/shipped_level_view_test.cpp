@@ -133,9 +133,12 @@ TEST_F(ShippedLevelView, TheHudShowsCoinsStackAndPickaxeUnderOneCanvasFromTheSta
     if (snapshot.Ui()[i].name == "Canvas") canvas = static_cast<int>(i);
   }
   ASSERT_GE(canvas, 0);
-  for (const ViewSnapshot::UiNode& node : snapshot.Ui()) {
+  const auto& ui = snapshot.Ui();
+  for (const ViewSnapshot::UiNode& node : ui) {
     if (!node.hasText) continue;
-    EXPECT_EQ(node.parent, canvas) << node.name << " sits on the canvas";
+    const bool onCanvas = node.parent == canvas;
+    const bool onAButtonOfIt = node.parent >= 0 && ui[node.parent].hasButton && ui[node.parent].parent == canvas;
+    EXPECT_TRUE(onCanvas || onAButtonOfIt) << node.name << " sits on the canvas or on one of its buttons";
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "app/game_content.h"
+#include "autoplay/level_view.h"
+#include "economy/building_ore_buyer.h"
 #include "economy/building_stack_capacity.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -18,10 +21,13 @@
 #include "engine/platform/joystick.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
+#include "engine/view/render_assets.h"
+#include "engine/view/view_snapshot.h"
 #include "miner/collectable_ore.h"
 #include "miner/miner.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
+#include "world/zone.h"
 
 namespace {
 
@@ -179,6 +185,31 @@ TEST_F(MinerOnShippedLevel, MinesThroughTheStickUntilFullAndKeepsThePileOverARes
     EXPECT_EQ(place, miner->GetOreBackpackPosition(static_cast<int>(i) + 1)) << "piece " << i;
     EXPECT_EQ(place, places[i]) << "piece " << i;
   }
+}
+
+// The first step of a new game lasts as many ores as the first pickaxe costs: the backpack it
+// fills must bring the ore buyer into view, or a new player never finds where to sell.
+TEST_F(MinerOnShippedLevel, WhenTheFirstBackpackFillsTheOreBuyerOfZoneZeroIsThereAndDrawn) {
+  Lodestride::Building_OreBuyer* buyer = nullptr;
+  for (Lodestride::Building_OreBuyer* candidate : scene->FindObjectsOfType<Lodestride::Building_OreBuyer>(true)) {
+    const Lodestride::Zone* zone = candidate->Owner().GetComponentInParent<Lodestride::Zone>();
+    if (zone != nullptr && zone->id == 0) buyer = candidate;
+  }
+  ASSERT_NE(buyer, nullptr);
+  scene->Frame(kFrame);
+  EXPECT_FALSE(Lodestride::LevelView::Drawn(buyer->Owner())) << "a new game starts with the buyer hidden";
+
+  PlayUntil([this] { return miner->IsFullCapacity(); });
+  ASSERT_TRUE(miner->IsFullCapacity()) << "the stick alone fills the backpack";
+  EXPECT_TRUE(buyer->IsActive());
+  EXPECT_TRUE(buyer->Owner().ActiveInHierarchy());
+  EXPECT_TRUE(Lodestride::LevelView::Drawn(buyer->Owner())) << "the buyer's model and circle are drawn";
+  Engine::ViewSnapshot snapshot;
+  snapshot.Capture(*scene);
+  const auto& batches = snapshot.Batches();
+  EXPECT_TRUE(std::any_of(batches.begin(), batches.end(), [](const Engine::ViewSnapshot::DrawBatch& batch) {
+    return batch.mesh->Name().ends_with("OreBuyer");
+  })) << "the frame a front-end draws holds the buyer's model";
 }
 
 }  // namespace

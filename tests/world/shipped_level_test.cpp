@@ -485,17 +485,18 @@ TEST_F(ShippedLevel, ZonesGrowBiggerAndHarderInWalkingOrder) {
   }
 }
 
-TEST_F(ShippedLevel, TheFirstUpgradeComesAfterOneOrTwoLoadsAndZone0StaysShort) {
+TEST_F(ShippedLevel, TheFirstLoadBuysTheFirstUpgradeAndZone0StaysShort) {
   const Lodestride::DataHolder& economy = content.Economy();
   const int capacity = economy.stackCapacityTable.GetLevelCapacity(0);
   EXPECT_EQ(miner->currentCapacity, capacity) << "the miner starts with the table's backpack";
   const double load = capacity * Ore("Ore01").price;
   const double pickaxe = economy.pickaxeTable.GetLevelPrice(1);
-  EXPECT_GT(pickaxe, load) << "the first upgrade asks for a second trip";
-  EXPECT_LE(pickaxe, 2 * load) << "and no more than two";
+  // The tutorial's first step ends with a full backpack, and its first sale opens the pickaxe.
+  EXPECT_LE(pickaxe, load) << "one load of the first ore buys the first pickaxe level";
+  EXPECT_GE(pickaxe, load / 2) << "but not half a load";
   for (const double price : {economy.stackCapacityTable.GetLevelPrice(1), economy.idleMinerTable.GetLevelPrice(1)}) {
     EXPECT_GE(price, pickaxe) << "the pickaxe comes first, as the tutorial asks";
-    EXPECT_LE(price, 3 * pickaxe) << "the other first levels are of the same order";
+    EXPECT_LE(price, 5 * pickaxe) << "the other first levels are of the same order";
   }
   const auto hitsOnOre02 = [&](int level) {
     return std::ceil(Ore("Ore02").blockHp / economy.pickaxeTable.GetLevelDamage(level));
