@@ -25,6 +25,7 @@
 
 #include "app/game_content.h"
 #include "economy/building.h"
+#include "economy/building_ore_buyer.h"
 #include "economy/building_upgradable.h"
 #include "economy/interactable.h"
 #include "engine/anim/particle_effect.h"
@@ -420,6 +421,51 @@ TEST_F(ShippedLevel, FromEachSpawnPointTheMinerWalksSouthToTheNextWithoutTouchin
         ASSERT_GT(GroundDistance(at, range.centre), range.radius + capsule)
             << "zone " << k << " at z " << at.z << " steps into " << range.building->Owner().Name();
       }
+    }
+  }
+}
+
+/// The range a straight walk from `from` to `to` steps into, other than those of `ends`.
+const Range* RangeCrossed(Vector3 from, Vector3 to, const std::vector<Range>& ranges, float capsule,
+                          const std::vector<const Building*>& ends) {
+  const float length = GroundDistance(from, to);
+  for (float walked = 0; walked <= length; walked += 0.1f) {
+    const Vector3 at = from + (to - from) * (walked / length);
+    for (const Range& range : ranges) {
+      if (std::find(ends.begin(), ends.end(), range.building) != ends.end()) continue;
+      if (GroundDistance(at, range.centre) <= range.radius + capsule) return &range;
+    }
+  }
+  return nullptr;
+}
+
+// Walking from one shop to another, or from the rock to the buyer, pays into no shop on the way.
+TEST_F(ShippedLevel, NoStraightWayBetweenTwoPadsOrFromTheRockToTheBuyerCrossesAThirdPad) {
+  const std::vector<Range> ranges = AllRanges();
+  const std::vector<Vector3> blocks = AllBlocks();
+  const float capsule = MinerRadius();
+  for (const Zone* zone : Zones()) {
+    SCOPED_TRACE(zone->zoneName);
+    std::vector<Range> own;
+    for (const auto& building : zone->buildings) own.push_back(RangeOf(*building));
+    for (const Range& a : own) {
+      for (const Range& b : own) {
+        if (&a == &b) continue;
+        const Range* crossed = RangeCrossed(a.centre, b.centre, own, capsule, {a.building, b.building});
+        EXPECT_EQ(crossed, nullptr) << a.building->Owner().Name() << " to " << b.building->Owner().Name()
+                                    << " steps into " << crossed->building->Owner().Name();
+      }
+    }
+    const auto buyer = std::find_if(own.begin(), own.end(), [](const Range& range) {
+      return dynamic_cast<const Lodestride::Building_OreBuyer*>(range.building) != nullptr;
+    });
+    ASSERT_NE(buyer, own.end());
+    const Area area = ZoneArea(*zone);
+    for (const Vector3& block : blocks) {
+      if (!area.Holds(block)) continue;
+      const Range* crossed = RangeCrossed(block, buyer->centre, own, capsule, {buyer->building});
+      ASSERT_EQ(crossed, nullptr) << "from the block at (" << block.x << ", " << block.z << ") the way steps into "
+                                  << crossed->building->Owner().Name();
     }
   }
 }

@@ -8,11 +8,11 @@ import {
 } from './support.mjs';
 
 /// The shipped level: the miner starts at (9, 0, 0), zone 0's first pile lies west (its middle
-/// at about (2, 0.5)), the pile's ore buyer's circle east at about (12, 0).
-const BUYER = { x: 12, z: 0 };
+/// at about (2, 0.5)), the ore buyer's circle south-east at (11, -7.5).
+const BUYER = { x: 11, z: -7.5 };
 const PILE = { x: 2, z: 0.5 };
-/// Between the buyer and the pickaxe shop, whose price hangs over its roof to the east.
-const BESIDE_SHOPS = { x: 12, z: -3 };
+/// Between the buyer and the pickaxe shop (north-east of it), in neither circle.
+const BESIDE_SHOPS = { x: 13.5, z: -4.5 };
 const DRAW_CALL_BUDGET = 40;
 const MEMORY_BUDGET = 64 * 1024 * 1024;
 const TEN_MINUTES_OF_FRAMES = 36_000;
