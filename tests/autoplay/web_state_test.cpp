@@ -28,8 +28,10 @@ using nlohmann::json;
 using testing::IsEmpty;
 
 const std::string kContent = LODESTRIDE_SOURCE_DIR "/content";
-const char* const kKeys[] = {"coins", "carried", "capacity", "pickaxe_level", "stack_level",
-                             "idle_miner_level", "zone", "saved_zone", "game_seconds", "miner"};
+const char* const kKeys[] = {"coins",         "carried",     "capacity",         "pickaxe_level",
+                             "stack_level",   "idle_miner_level", "pickaxe_price", "stack_price",
+                             "idle_miner_price", "zone",     "saved_zone",       "game_seconds",
+                             "miner"};
 
 void ExpectEveryKey(const json& state) {
   EXPECT_EQ(state.size(), std::size(kKeys)) << state.dump();
@@ -95,19 +97,31 @@ TEST_F(WebState, AfterMinutesOfPlayItAgreesWithTheSavedStanding) {
   ExpectMinerAt(state);
 }
 
-// Each shared level under its own key: a swap of two keys shows here.
-TEST_F(WebState, EachSharedLevelShowsUnderItsOwnKey) {
+// Each shared level and remaining price under its own key: a swap of two keys shows here.
+TEST_F(WebState, EachSharedLevelAndPriceShowsUnderItsOwnKey) {
   struct Case {
-    const char* key;
-    Engine::StaticValue<int>& level;
+    const char* level;
+    Engine::StaticValue<int>& levelValue;
+    const char* price;
+    Engine::StaticValue<double>& priceValue;
   };
-  const Case cases[] = {{"pickaxe_level", Lodestride::Building_ToolUpgrade::sharedCurrentLevel},
-                        {"stack_level", Lodestride::Building_StackCapacity::sharedCurrentLevel},
-                        {"idle_miner_level", Lodestride::Building_IdleMiner::sharedCurrentLevel}};
-  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) cases[i].level = 11 + i;
+  using Lodestride::Building_IdleMiner;
+  using Lodestride::Building_StackCapacity;
+  using Lodestride::Building_ToolUpgrade;
+  const Case cases[] = {
+      {"pickaxe_level", Building_ToolUpgrade::sharedCurrentLevel, "pickaxe_price",
+       Building_ToolUpgrade::sharedCurrentPrice},
+      {"stack_level", Building_StackCapacity::sharedCurrentLevel, "stack_price", Building_StackCapacity::sharedCurrentPrice},
+      {"idle_miner_level", Building_IdleMiner::sharedCurrentLevel, "idle_miner_price",
+       Building_IdleMiner::sharedCurrentPrice}};
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    cases[i].levelValue = 11 + i;
+    cases[i].priceValue = 100.5 + i;
+  }
   const json state = State();
   for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
-    EXPECT_EQ(state[cases[i].key], 11 + i) << cases[i].key;
+    EXPECT_EQ(state[cases[i].level], 11 + i) << cases[i].level;
+    EXPECT_EQ(state[cases[i].price], 100.5 + i) << cases[i].price;
   }
 }
 
