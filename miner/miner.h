@@ -46,6 +46,8 @@ class Miner : public BaseInstance<Miner> {
  public:
   static constexpr const char* kSwingTrigger = "mine";
   static constexpr const char* kMineVibration = "Mine";
+  /// A light tap for every ore that lands on the stack.
+  static constexpr const char* kCollectVibration = "CollectOre";
   /// The reach sphere is swept this far straight up.
   static constexpr float kReachSweep = 0.11f;
 

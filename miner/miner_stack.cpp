@@ -9,6 +9,7 @@
 #include "engine/core/number_text.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "feedback/quil_haptics_vibrator.h"
 #include "foundation/generic_coroutines.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
@@ -63,6 +64,7 @@ void Miner::CollectBlock(CollectableOre* newBlock, float time, const std::string
   const std::string name = newBlock != nullptr ? newBlock->id : ore;
   AddCarried(name, 1);
   OnOreCollected.Invoke(name);
+  QuilHaptics::QuilHapticsVibrator::VibrateWithDB(kCollectVibration, this, false);
   NoteOreType(name);
   if (newBlock == nullptr) return;
   newBlock->SetAsBackpack();

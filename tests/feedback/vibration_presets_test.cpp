@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Callers, CallerPresetTest,
                                          CallerCase{"BarrelExplosion", false},
                                          CallerCase{"GoldStreamed", true},
                                          CallerCase{"StepOnInteractionCircle", true},
-                                         CallerCase{"OreStreamed", true}),
+                                         CallerCase{"OreStreamed", true},
+                                         CallerCase{"CollectOre", true}),
                          [](const auto& info) { return std::string(info.param.preset); });
 
 TEST_F(ShippedPresetsTest, SceneWiresTheVibratorAndTheButtonFromContent) {

@@ -13,8 +13,12 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/platform/application.h"
+#include "engine/platform/haptics.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
+#include "feedback/quil_haptics_vibrator.h"
+#include "feedback/vibration_data_asset.h"
+#include "feedback/vibration_data_db.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
 #include "miner/collectable_ore.h"
@@ -164,6 +168,22 @@ TEST_F(MinerStack, AFullStackRefusesPiecesAndTakingOffFreesIt) {
   EXPECT_EQ(freedEvents, 1);
   miner.CapacityChanged(5);
   EXPECT_EQ(freedEvents, 1) << "the stack was no longer full";
+}
+
+// The phone taps for each ore the stack takes, not for one it refuses.
+TEST_F(MinerStack, EveryOreTakenTapsThePhoneOnceAndARefusedOneDoesNot) {
+  QuilHaptics::VibrationDataDB presets{"Vibration_Pattern1"};
+  QuilHaptics::VibrationDataAsset tap{Miner::kCollectVibration};
+  tap.data.type = QuilHaptics::VibrationType::Transient;
+  presets.VibrationDataAssets.emplace_back(&tap);
+  scene.CreateObject("Haptics").AddComponent<QuilHaptics::QuilHapticsVibrator>().vibrationDataDB = &presets;
+  MakeMiner(1, 2);
+  Engine::Haptics::TakePulses();
+  PickUp();
+  PickUp();
+  EXPECT_EQ(Engine::Haptics::TakePulses().size(), 2u);
+  PickUp();
+  EXPECT_TRUE(Engine::Haptics::TakePulses().empty()) << "the full stack refused the third";
 }
 
 TEST_F(MinerStack, TheMagnetLiftsTheCapacityUntilItEnds) {
