@@ -15,6 +15,8 @@
 #                       and prints the addresses a phone on the same network opens
 #   make test-web       the browser tests (web/tests) on web/dist in headless chromium, then
 #                       Lighthouse's mobile audit of the page as `make play` serves it
+#   make web-report     writes the figures of the last browser test run (web/test-results/
+#                       figures.json) into README.md's "In the browser" subsection
 #   make sim            the autoplay bot plays MINUTES game minutes (default 20) with SEED,
 #                       progress and build lines on stderr, only the report on stdout;
 #                       SIM_ARGS for more flags
@@ -57,7 +59,7 @@ SKIP_WASM    = [ "$${LODESTRIDE_SKIP_WASM:-0}" = 1 ] || ! command -v em++ > /dev
 SKIP_BROWSER = $(SKIP_WASM) || [ "$${LODESTRIDE_SKIP_BROWSER:-0}" = 1 ] || ! command -v chromium > /dev/null
 
 .NOTPARALLEL:
-.PHONY: setup native test test-sanitize test-web wasm wasm-configure wasm-smoke web play sim bench bench-report clean
+.PHONY: setup native test test-sanitize test-web web-report wasm wasm-configure wasm-smoke web play sim bench bench-report clean
 
 setup:
 	@scripts/setup.sh
@@ -141,6 +143,10 @@ play: web
 
 test-web: web
 	cd web && npm test
+
+# Measures nothing: it reads what the last `make test-web` wrote.
+web-report:
+	node web/tests/web_report.mjs
 
 # make sim MINUTES=5 SEED=7 SIM_ARGS="--fresh --report json" > report.json: only the report goes
 # to stdout; the build's lines and the sim's progress go to stderr.

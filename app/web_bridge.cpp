@@ -3,6 +3,8 @@
 // snapshot (JSON for the small parts, the instance matrices straight from memory) and sends the
 // player's input back. The store lives in localStorage; the page asks for a save when it is
 // hidden and every few seconds. Text answers stay valid until the next call of the same kind.
+// Creation comes in two steps (reading the content, then making the level from it) so the page
+// can draw its loading screen between them; lg_create takes both at once.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -52,34 +54,36 @@ std::string Joined(const std::vector<std::string>& problems) {
 
 bool Running() { return game != nullptr && game->level && !game->replaced; }
 
-/// A new game from the packed content and the page's saved game, as a fresh page load has it;
-/// the problems, none when the level runs.
-std::vector<std::string> Start() {
+/// The first step of a new game as a fresh page load has it: the packed content read, and the
+/// store the saved game comes from; the problems, none when the level can be made.
+std::vector<std::string> LoadContent() {
   game.reset();
   Engine::Statics::ResetAll();
   // Each page load plays its own draws.
   Engine::Random::InitState(static_cast<uint64_t>(Engine::Time::UtcTicks()));
   Engine::Prefs::UseBackend(std::make_unique<Lodestride::BrowserPrefsBackend>());
   game = std::make_unique<WebGame>();
-  std::vector<std::string> problems = game->content.Load(kContentFolder);
-  if (!problems.empty()) return problems;
+  return game->content.Load(kContentFolder);
+}
+
+/// The second step: the level made from the content read and its first frame; the problems,
+/// none when the level runs.
+std::vector<std::string> MakeLevel() {
+  if (game == nullptr || game->level) return {"the game's content was not read before its level was made"};
   game->level = std::make_unique<Engine::Scene>(kLevel);
   game->level->MakeActive();
-  problems = game->content.LoadScene(kLevel, *game->level);
+  std::vector<std::string> problems = game->content.LoadScene(kLevel, *game->level);
   if (!problems.empty()) return problems;
   game->input = std::make_unique<Engine::ViewInput>(*game->level);
   game->level->Frame(0.0f);
   return {};
 }
 
-}  // namespace
-
-extern "C" {
-
-// 0 when the level runs; otherwise lg_error() says what is wrong with the content.
-EMSCRIPTEN_KEEPALIVE int lg_create() {
+/// Runs one step of creation; 0 when it went through, otherwise lg_error() says why and the
+/// game stays without a level.
+int Step(std::vector<std::string> (*step)()) {
   try {
-    const std::vector<std::string> problems = Start();
+    const std::vector<std::string> problems = step();
     if (problems.empty()) return 0;
     lastError = Joined(problems);
   } catch (const std::exception& error) {
@@ -88,6 +92,21 @@ EMSCRIPTEN_KEEPALIVE int lg_create() {
   if (game != nullptr) game->level.reset();
   return 1;
 }
+
+}  // namespace
+
+extern "C" {
+
+// Reads the packed content and the saved game's store: 0 when lg_start may follow, otherwise
+// lg_error() says what is wrong with the content.
+EMSCRIPTEN_KEEPALIVE int lg_load() { return Step(LoadContent); }
+
+// Makes the level from the content lg_load read: 0 when the level runs, otherwise lg_error()
+// says why.
+EMSCRIPTEN_KEEPALIVE int lg_start() { return Step(MakeLevel); }
+
+// Both steps at once: 0 when the level runs; otherwise lg_error() says what is wrong.
+EMSCRIPTEN_KEEPALIVE int lg_create() { return lg_load() != 0 ? 1 : lg_start(); }
 
 EMSCRIPTEN_KEEPALIVE const char* lg_error() { return lastError.c_str(); }
 

@@ -1,10 +1,10 @@
 // The page is plain static files: the core's glue, .wasm and packed content (.data) are imported
 // from src/wasm/, which `make web` fills, and the build hashes them like any other asset, so a
 // phone never pairs a new core with old content from its cache.
-// What a phone on a slow network needs first comes first: the page names the core's files in
-// preload links at its top, carries its own script and style and the downloads' starter inline
-// (no round trip waits for them), and every file gets brotli and gzip twins that serve.mjs hands
-// out.
+// What a phone on a slow network needs first comes first: the page carries its own script and
+// style and the downloads' starter inline (no round trip waits for them), names the core's files
+// for that starter, which fetches them once the loading screen has painted, and every file gets
+// brotli and gzip twins that serve.mjs hands out.
 import { defineConfig, transformWithEsbuild } from 'vite';
 import { compression, defineAlgorithm } from 'vite-plugin-compression2';
 import { readFileSync, statSync } from 'node:fs';
@@ -23,16 +23,13 @@ function builtFrom(bundle, name) {
   return built;
 }
 
-const preloadLinks = ({ wasm, data, glue }) => [
-  `<link rel="preload" href="${wasm.href}" as="fetch" type="application/wasm" crossorigin data-bytes="${wasm.bytes}">`,
-  `<link rel="preload" href="${data.href}" as="fetch" crossorigin data-bytes="${data.bytes}">`,
-  `<link rel="modulepreload" href="${glue.href}">`,
-];
+/// The block of the page that names the core's files: JSON that no `<` can end early.
+const coreFilesBlock = (files) => `<script type="application/json" id="core-files">${
+  JSON.stringify(files).replace(/</g, '\\u003c')}</script>`;
 
-/// Preload links for the core's .wasm, .data and glue right after the page's charset, so they are
-/// among its first bytes, with the built names and sizes downloads.js reads. The `crossorigin`
-/// matches the mode of its fetches, which then take the preloaded responses.
-function preloadCore() {
+/// The core's .wasm, .data and glue named right after the page's charset, with the built names
+/// and sizes downloads.js reads (the sizes scale its loading bar).
+function nameCoreFiles() {
   let base = './';
   let building = false;
   const place = (config) => {
@@ -45,7 +42,7 @@ function preloadCore() {
   };
   const fromSources = (name) => ({ href: `/src/wasm/${name}`, bytes: statSync(new URL(name, WASM_DIR)).size });
   return {
-    name: 'lodestride-preload-core',
+    name: 'lodestride-core-files',
     configResolved: place,
     // The glue asks for the .wasm by URL, so the build carries it; the .data it names only by a
     // name of its own, so the build is told of it here.
@@ -58,10 +55,10 @@ function preloadCore() {
       order: 'post',
       handler(html, { bundle }) {
         const find = building ? (name) => fromBundle(bundle, name) : fromSources;
-        const links = preloadLinks({ wasm: find(CORE.wasm), data: find(CORE.data), glue: find(CORE.glue) });
+        const block = coreFilesBlock({ wasm: find(CORE.wasm), data: find(CORE.data), glue: find(CORE.glue) });
         const charset = /<meta charset="utf-8" \/>\n/;
-        if (!charset.test(html)) throw new Error('index.html has no <meta charset="utf-8" /> line to put the preloads after');
-        return html.replace(charset, (line) => `${line}${links.map((link) => `    ${link}\n`).join('')}`);
+        if (!charset.test(html)) throw new Error('index.html has no <meta charset="utf-8" /> line to name the core\'s files after');
+        return html.replace(charset, (line) => `${line}    ${block}\n`);
       },
     },
   };
@@ -135,7 +132,7 @@ const compressed = compression({
 export default defineConfig({
   base: './',
   build: { target: 'es2020', chunkSizeWarningLimit: 2048 },
-  plugins: [preloadCore(), inlineDownloads(), inlineEntry(), compressed],
+  plugins: [nameCoreFiles(), inlineDownloads(), inlineEntry(), compressed],
   server: { port: Number(process.env.PORT || 8080), strictPort: true },
   preview: { port: Number(process.env.PORT || 8080), strictPort: true },
 });

@@ -34,10 +34,19 @@ export async function startCore(createGame, downloads) {
     return decoder.decode(bytes.subarray(pointer, bytes.indexOf(0, pointer)));
   };
   const json = (pointer) => JSON.parse(text(pointer));
-  // The game's content loads in a task of its own, after the module's start-up.
+  // The browser opens the page's storage on its first use, asking the browser process: here, in
+  // a task of its own, rather than inside the content's load, which reads the saved game.
   await nextTask();
-  if (module._lg_create() !== 0) {
-    throw new Error(`The game could not be loaded: its content has errors.\n${text(module._lg_error())}`);
+  try {
+    void window.localStorage.length;
+  } catch {
+    // Storage switched off: the core says so itself when it reads the saved game.
+  }
+  // The content is read, then the level made from it, each in a task of its own after the
+  // module's start-up, so the loading screen stays live between them.
+  for (const step of [module._lg_load, module._lg_start]) {
+    await nextTask();
+    if (step() !== 0) throw new Error(`The game could not be loaded: its content has errors.\n${text(module._lg_error())}`);
   }
   return {
     step(seconds) { module._lg_step(seconds); },

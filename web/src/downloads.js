@@ -1,18 +1,20 @@
-// The core's two files, fetched from the moment the page's body begins, long before its big
-// script has arrived: a plain script (the build writes it into the page), it fills the loading
-// bar with the bytes as they stream in and compiles the .wasm while it streams. The page's
-// preload links name the files and their built sizes, and these fetches take the preloaded
-// responses instead of asking again. loading.js hands the results to the module code.
+// The core's files, fetched long before the page's big script has run: a plain script (the build
+// writes it into the page), it waits for the loading screen's first paint, so the title shows
+// before any of the core's bytes compete with it, then starts the .wasm, the packed content and
+// the glue at once, fills the loading bar with the bytes as they stream in and compiles the .wasm
+// while it streams. The page names the files and their built sizes in its #core-files block.
+// loading.js hands the results to the module code.
 (() => {
+  /// A page opened in the background paints nothing until it is shown; its files come anyway.
+  const LATEST_START_MS = 2000;
   const unreadable = (reason) => new Error(`The game could not be loaded: its files could not be read (${reason}).`);
-  const preload = (ending) => document.querySelector(`link[rel="preload"][href$="${ending}"]`);
-  const wasmLink = preload('.wasm');
-  const dataLink = preload('.data');
+  const named = document.getElementById('core-files');
+  const files = named ? JSON.parse(named.textContent) : {};
 
   /// The bar: what has arrived of both files against what the build said they weigh (the wire
   /// carries fewer bytes, compressed; the page sees these).
   const bar = document.getElementById('loading-bar');
-  const total = Number(wasmLink?.dataset.bytes || 0) + Number(dataLink?.dataset.bytes || 0);
+  const total = Number(files.wasm?.bytes || 0) + Number(files.data?.bytes || 0);
   let received = 0;
   let shown = 0;
   const count = (bytes) => {
@@ -24,12 +26,27 @@
     bar.style.setProperty('--loaded', String(percent / 100));
   };
 
-  /// The body of the file `link` names, each chunk counted as it arrives.
-  const stream = async (link, what) => {
-    if (!link) throw unreadable(`the page names no ${what}`);
+  /// Resolves once the browser reports the page's first contentful paint (the loading screen),
+  /// or after two animation frames where it reports none, or at the latest LATEST_START_MS on.
+  const painted = new Promise((resolve) => {
+    if (typeof PerformanceObserver === 'function' && PerformanceObserver.supportedEntryTypes?.includes('paint')) {
+      new PerformanceObserver((list, observer) => {
+        if (!list.getEntriesByName('first-contentful-paint').length) return;
+        observer.disconnect();
+        resolve();
+      }).observe({ type: 'paint', buffered: true });
+    } else {
+      requestAnimationFrame(() => requestAnimationFrame(() => resolve()));
+    }
+    setTimeout(resolve, LATEST_START_MS);
+  });
+
+  /// The body of `file`, each chunk counted as it arrives.
+  const stream = async (file, what) => {
+    if (!file) throw unreadable(`the page names no ${what}`);
     let response;
     try {
-      response = await fetch(link.href);
+      response = await fetch(file.href);
     } catch (error) {
       throw unreadable(`${what}: ${error.message}`);
     }
@@ -43,7 +60,7 @@
   };
 
   const compile = async () => {
-    const body = await stream(wasmLink, 'the .wasm');
+    const body = await stream(files.wasm, 'the .wasm');
     // Typed here: compiling while streaming wants application/wasm, whatever the server said.
     try {
       return await WebAssembly.compileStreaming(new Response(body, { headers: { 'Content-Type': 'application/wasm' } }));
@@ -51,10 +68,20 @@
       throw unreadable(`the .wasm: ${error.message}`);
     }
   };
-  const read = async () => new Response(await stream(dataLink, 'the packed content')).arrayBuffer();
+  const read = async () => new Response(await stream(files.data, 'the packed content')).arrayBuffer();
+  /// The glue comes as a module preload, which the page's own import of it then takes.
+  const preloadGlue = () => {
+    if (!files.glue) return;
+    const link = document.createElement('link');
+    link.rel = 'modulepreload';
+    link.href = files.glue.href;
+    document.head.append(link);
+  };
 
-  const downloads = { module: compile(), data: read() };
+  // All three go out as soon as the paint is reported, before anything else waiting for it runs.
+  painted.then(preloadGlue);
+  const downloads = { painted, module: painted.then(compile), data: painted.then(read) };
   // A failure is reported once the page's script takes these up; until then it is no stray error.
-  for (const promise of Object.values(downloads)) promise.catch(() => {});
+  for (const promise of [downloads.module, downloads.data]) promise.catch(() => {});
   window.lodestrideDownloads = downloads;
 })();

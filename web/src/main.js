@@ -3,7 +3,7 @@
 // every few seconds, so closing the tab loses at most those seconds. Any load failure is shown
 // as a readable message instead of a blank canvas.
 import { startCore } from './core.js';
-import { afterPaint, downloadCore, showGame } from './loading.js';
+import { downloadCore, nextTask, showGame } from './loading.js';
 import { SceneView } from './scene_view.js';
 import { Hud } from './hud.js';
 import { attachControls } from './controls.js';
@@ -18,9 +18,10 @@ function showMessage(text) {
   message.hidden = false;
 }
 
-async function loadCore() {
-  const downloads = downloadCore();
+async function loadCore(downloads) {
   let createGame;
+  // The glue, like the other files of the core, is asked for once the loading screen has painted.
+  await downloads.painted;
   try {
     ({ default: createGame } = await import('./wasm/lodestride.mjs'));
   } catch (error) {
@@ -63,9 +64,15 @@ function pulseMilliseconds(pulse) {
 }
 
 async function main() {
-  // The renderer is set up while the core is still on its way, once the loading screen shows.
+  // The renderer is set up and its shaders compiled while the core is still on its way, once the
+  // loading screen shows; then the first frame's meshes are made, and only then is it drawn.
   const canvas = document.getElementById('view');
-  const [core, view] = await Promise.all([loadCore(), afterPaint().then(() => new SceneView(canvas))]);
+  const downloads = downloadCore();
+  // A task after the paint, so the core's downloads are on the wire before the renderer starts.
+  const viewReady = downloads.painted.then(nextTask).then(() => SceneView.create(canvas));
+  const [core, view] = await Promise.all([loadCore(downloads), viewReady]);
+  await nextTask();
+  await view.prepare(core.capture());
   const hud = new Hud(document.getElementById('hud'), document.getElementById('world-labels'), core, view);
   attachControls(document.getElementById('stick-zone'), core);
   const saveDialog = attachSaveDialog(core);

@@ -4,12 +4,16 @@
 // (M' = S M S with S = diag(1, 1, -1): the elements of row 2 or column 2, not both, change sign).
 // The page adds what the core leaves to the front-end: the particle bursts, and the guide arrow
 // turned to face the camera and bobbing over its pad.
+// Setting it up takes a while on a phone, so it comes in steps a task each (SceneView.create):
+// the WebGL context, the renderer, the shaders of every kind of mesh, compiled while the GPU
+// takes its time; then the meshes of the first frame (prepare), before it is drawn.
 import {
-  Color, DirectionalLight, DynamicDrawUsage, HemisphereLight, InstancedMesh, Matrix4, MeshLambertMaterial,
-  PerspectiveCamera, Quaternion, SRGBColorSpace, Scene, Vector3, WebGLRenderer,
+  BoxGeometry, BufferAttribute, Color, DirectionalLight, DynamicDrawUsage, HemisphereLight, InstancedMesh, Matrix4,
+  MeshLambertMaterial, PerspectiveCamera, Quaternion, SRGBColorSpace, Scene, Vector3, WebGLRenderer,
 } from 'three';
 import { geometryFor } from './shapes.js';
 import { ParticleBursts } from './particles.js';
+import { nextTask } from './loading.js';
 
 const MIRROR_Z = [2, 6, 8, 9, 11, 14];
 /// Where the camera sits behind the miner when the level has none: up and to the south.
@@ -30,10 +34,64 @@ const onScreen = new Vector3();
 const size = new Vector3();
 const turn = new Quaternion();
 
+/// The canvas's WebGL context. Opaque: the page's compositor then draws nothing under it and
+/// blends nothing over it, which a phone feels on every frame.
+const CONTEXT = {
+  alpha: false, depth: true, stencil: false, antialias: true, premultipliedAlpha: true, preserveDrawingBuffer: false,
+  powerPreference: 'high-performance', failIfMajorPerformanceCaveat: false,
+};
+/// How often the page looks whether the GPU has caught up with what it was asked to do.
+const GPU_POLL_MS = 8;
+
+/// The material of a batch: white (each instance carries its material's colour), a painted
+/// model's own colours kept, see-through ones drawn after the rest without writing depth.
+const lookFor = ({ transparent, opacity = 1, painted }) => new MeshLambertMaterial({
+  color: 0xffffff, transparent, opacity, depthWrite: !transparent, vertexColors: painted,
+});
+
+/// Device pixels drawn per CSS pixel: the screen's, at most two.
+const pixelRatio = () => Math.min(window.devicePixelRatio || 1, 2);
+
+/// Resolves once the GPU has done everything asked of `gl` so far, looked at between tasks
+/// (a fence's status never waits for the GPU), or once the context is lost.
+function gpuCaughtUp(gl) {
+  const fence = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
+  gl.flush();
+  return new Promise((resolve) => {
+    const look = () => {
+      if (fence && !gl.isContextLost() && gl.getSyncParameter(fence, gl.SYNC_STATUS) !== gl.SIGNALED) {
+        setTimeout(look, GPU_POLL_MS);
+        return;
+      }
+      if (fence && !gl.isContextLost()) gl.deleteSync(fence);
+      resolve();
+    };
+    setTimeout(look, GPU_POLL_MS);
+  });
+}
+
 export class SceneView {
-  constructor(canvas) {
-    this.renderer = new WebGLRenderer({ canvas, antialias: true, powerPreference: 'high-performance' });
-    this.renderer.setPixelRatio(Math.min(window.devicePixelRatio || 1, 2));
+  /// The view drawn on `canvas`, set up a step a task.
+  static async create(canvas) {
+    // Sized first, so the context's buffers are made once, at the size they keep.
+    const ratio = pixelRatio();
+    canvas.width = Math.floor(canvas.clientWidth * ratio);
+    canvas.height = Math.floor(canvas.clientHeight * ratio);
+    const context = canvas.getContext('webgl2', CONTEXT);
+    if (!context) throw new Error('The game could not be loaded: this browser has no WebGL 2.');
+    // The renderer's first questions to the GPU would wait for it to finish setting the context up.
+    await gpuCaughtUp(context);
+    const view = new SceneView(canvas, context);
+    await nextTask();
+    view.resize();
+    await view.warmShaders();
+    return view;
+  }
+
+  constructor(canvas, context) {
+    this.renderer = new WebGLRenderer({ canvas, context, antialias: CONTEXT.antialias });
+    // Its shaders are three.js's own: reading back their logs would cost the GPU round trips.
+    this.renderer.debug.checkShaderErrors = false;
     this.scene = new Scene();
     this.camera = new PerspectiveCamera(50, 1, 0.3, 200);
     this.scene.add(new HemisphereLight(0xfff4e0, 0x3a2c20, 1.6));
@@ -46,15 +104,86 @@ export class SceneView {
     this.particles = new ParticleBursts(this.scene);
     /// Seconds of play drawn so far, the clock of the page's own animations.
     this.clock = 0;
-    this.resize();
+    /// The canvas's size in CSS pixels and device pixels per CSS pixel, as last set.
+    this.canvasSize = { width: 0, height: 0, ratio: 0 };
+    /// Programs whose inputs were read, off a frame.
+    this.programsRead = new Set();
+  }
+
+  /// Compiles the shaders of every kind of batch (plain or painted, opaque or see-through, all
+  /// instanced under the scene's lights) and of the particle pools, before any frame needs them.
+  async warmShaders() {
+    const samples = [false, true].flatMap((painted) => [false, true].map((transparent) => {
+      const geometry = new BoxGeometry(0.1, 0.1, 0.1);
+      if (painted) geometry.setAttribute('color', new BufferAttribute(new Float32Array(3 * geometry.attributes.position.count), 3));
+      const mesh = new InstancedMesh(geometry, lookFor({ transparent, painted }), 1);
+      mesh.setColorAt(0, this.color.set(0xffffff));
+      return mesh;
+    }));
+    // A kind a task, each compiled as if in the scene. The samples stay undisposed, so their
+    // materials keep the programs the batches' materials will share.
+    for (const object of [...samples, this.particles.chips.mesh, this.particles.sparkles.mesh]) {
+      await nextTask();
+      this.renderer.compile(object, this.camera, this.scene);
+    }
+    await this.readPrograms();
+  }
+
+  /// Makes the meshes of `frame`'s batches before it is first drawn, a task for each new shape
+  /// (the painted buildings take a while), and compiles any shader warmShaders left out.
+  async prepare(frame) {
+    const needed = new Map();
+    for (const batch of frame.batches) {
+      const known = this.groups.size;
+      const group = this.groupFor(batch);
+      needed.set(group, (needed.get(group) || 0) + batch.count);
+      if (this.groups.size > known) await nextTask();
+    }
+    for (const [group, count] of needed) this.reserve(group, count);
+    await nextTask();
+    this.renderer.compile(this.scene, this.camera);
+    await this.readPrograms();
+    await nextTask();
+    this.upload();
+  }
+
+  /// A pass over the scene that draws and clears nothing (no instance shown, the canvas left as
+  /// it is): the meshes' buffers and the materials' settings go to the GPU here, not in the first
+  /// frame. The next draw sets what each mesh shows.
+  upload() {
+    for (const group of this.groups.values()) {
+      group.mesh.count = 0;
+      group.mesh.visible = true;
+    }
+    const { autoClear } = this.renderer;
+    this.renderer.autoClear = false;
+    this.renderer.render(this.scene, this.camera);
+    this.renderer.autoClear = autoClear;
+  }
+
+  /// Lets the GPU compile the programs handed to it while the page goes on, then reads each new
+  /// program's inputs in a task of its own, which then waits for nothing.
+  async readPrograms() {
+    await gpuCaughtUp(this.renderer.getContext());
+    for (const program of this.renderer.info.programs) {
+      if (this.programsRead.has(program)) continue;
+      await nextTask();
+      program.getUniforms();
+      this.programsRead.add(program);
+    }
   }
 
   /// Follows the canvas's CSS size (portrait or landscape) at most two device pixels a CSS pixel.
+  /// A new size makes the GPU reallocate the canvas's buffers, so only a change sets one.
   resize() {
-    this.renderer.setPixelRatio(Math.min(window.devicePixelRatio || 1, 2));
-    const { clientWidth: w, clientHeight: h } = this.renderer.domElement;
-    this.renderer.setSize(w, h, false);
-    this.camera.aspect = w / Math.max(h, 1);
+    const ratio = pixelRatio();
+    const { clientWidth: width, clientHeight: height } = this.renderer.domElement;
+    const set = this.canvasSize;
+    if (width !== set.width || height !== set.height || ratio !== set.ratio) {
+      this.renderer.setDrawingBufferSize(width, height, ratio);
+      Object.assign(set, { width, height, ratio });
+    }
+    this.camera.aspect = width / Math.max(height, 1);
     this.camera.updateProjectionMatrix();
   }
 
@@ -126,8 +255,7 @@ export class SceneView {
     if (!group) {
       const geometry = geometryFor(batch.mesh, batch.slot, batch.extents);
       // A painted model keeps its colours; the material's colour, per instance, tints them.
-      const look = new MeshLambertMaterial({ color: 0xffffff, transparent, opacity: batch.color[3],
-        depthWrite: !transparent, vertexColors: geometry.hasAttribute('color') });
+      const look = lookFor({ transparent, opacity: batch.color[3], painted: geometry.hasAttribute('color') });
       group = { geometry, look, mesh: null, capacity: 0, used: 0 };
       this.groups.set(key, group);
     }

@@ -3,7 +3,7 @@
 // memory after ten game minutes stay within budget, streamed blocks are never culled, and a
 // missing file shows a message instead of a blank page.
 import {
-  PHONE, LANDSCAPE, LOAD_TIMEOUT, figures, runCase, check, openPage, waitForGame, gameState, screenshot,
+  PHONE, LANDSCAPE, LOAD_TIMEOUT, figures, note, runCase, check, openPage, waitForGame, gameState, screenshot,
   distinctColours, Stick, steerUntil, hudTexts, coinText,
 } from './support.mjs';
 
@@ -96,6 +96,8 @@ async function playSession(browser, url) {
       figures.push(`draw calls per frame: ${stats.drawCalls} (budget ${DRAW_CALL_BUDGET})`);
       figures.push(`CPU ms per frame (running means over ${stats.frames} frames): core step ${stats.step.toFixed(3)}, `
         + `snapshot copy ${stats.copy.toFixed(3)}, render() ${stats.render.toFixed(3)}`);
+      note('frame', { frames: stats.frames, step: stats.step, copy: stats.copy, render: stats.render,
+        drawCalls: stats.drawCalls, drawCallBudget: DRAW_CALL_BUDGET });
       check(stats.drawCalls > 0 && stats.drawCalls <= DRAW_CALL_BUDGET, `${stats.drawCalls} draw calls`);
     });
 
@@ -152,6 +154,7 @@ async function playSession(browser, url) {
       figures.push(`WebAssembly memory: ${mb(before)} MB at the start, ${mb(after)} MB after ten game minutes `
         + `(budget ${mb(MEMORY_BUDGET)} MB; game at ${state.game_seconds.toFixed(0)} s, ${state.coins} coins; `
         + `by game minute: ${byMinute.map(mb).join(' ')} MB)`);
+      note('memory', { start: before, afterTenMinutes: after, budget: MEMORY_BUDGET, gameSeconds: state.game_seconds });
       check(state.miner[1] > -1, `the miner left the ground: ${JSON.stringify(state.miner)}`);
       check(state.coins > 0, `ten minutes of play earned nothing: ${JSON.stringify(state)}`);
       check(after < MEMORY_BUDGET, `${mb(after)} MB`);

@@ -8,7 +8,7 @@ import { execFile } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { CHROMIUM, RESULTS, figures, runCase, check, startPlayServer } from './support.mjs';
+import { CHROMIUM, RESULTS, figures, note, runCase, check, startPlayServer } from './support.mjs';
 
 const BARS = { performance: 90, accessibility: 90, 'best-practices': 100 };
 const REPORT = join(RESULTS, 'lighthouse.json');
@@ -58,6 +58,10 @@ export async function audit() {
       + `${scores.accessibility}, best practices ${scores['best-practices']}; simulated first contentful paint `
       + `${(metrics.firstContentfulPaint / 1000).toFixed(1)} s, largest ${(metrics.largestContentfulPaint / 1000).toFixed(1)} s, `
       + `total blocking time ${Math.round(metrics.totalBlockingTime)} ms`);
+    note('lighthouse', {
+      version: report.lighthouseVersion, scores, bars: BARS, firstContentfulPaint: metrics.firstContentfulPaint,
+      largestContentfulPaint: metrics.largestContentfulPaint, totalBlockingTime: metrics.totalBlockingTime,
+    });
     const short = Object.entries(BARS).filter(([name, bar]) => scores[name] < bar);
     if (short.length) figures.push(`Lighthouse below its bars: ${short.map(([name, bar]) => `${name} ${scores[name]} < ${bar}`).join(', ')}; `
       + `audits that cost points: ${lostPoints(report).join(', ')}`);

@@ -1,6 +1,7 @@
 // A new player's first seconds, through the `make play` server itself (serve.mjs): every file goes
 // out compressed with the type the browser needs, a cold load stays within its bytes and asks
-// for each file once (the core's two from the page itself), a throttled phone sees the loading
+// for each file once (the core's from the page's own script, once the loading screen has
+// painted, whose title stays the page's largest paint), a throttled phone sees the loading
 // screen at once and the first game frame close to what its bandwidth allows, and the server
 // answers this machine alone unless LAN=1.
 import { execFileSync } from 'node:child_process';
@@ -9,7 +10,7 @@ import { request } from 'node:http';
 import { join } from 'node:path';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import {
-  DIST, PHONE, LOAD_TIMEOUT, figures, runCase, check, startPlayServer, screenshot,
+  DIST, PHONE, LOAD_TIMEOUT, figures, note, runCase, check, startPlayServer, screenshot,
 } from './support.mjs';
 
 const COLD_LOAD_BUDGET = 600_000;
@@ -85,7 +86,9 @@ async function compressedFiles(server) {
     }
     const wasm = files.find((path) => path.endsWith('.wasm'));
     const { body } = await get(`${server.url}${wasm}`, 'br, gzip');
-    figures.push(`the .wasm: ${readFileSync(join(DIST, wasm)).length} bytes built, ${body.length} sent with brotli`);
+    const built = readFileSync(join(DIST, wasm)).length;
+    figures.push(`the .wasm: ${built} bytes built, ${body.length} sent with brotli`);
+    note('wasm', { built, brotli: body.length });
   });
 }
 
@@ -97,7 +100,8 @@ async function watchedPage(browser, { throttled }) {
   const session = await context.newCDPSession(page);
   const responses = new Map();
   session.on('Network.requestWillBeSent', ({ requestId, request: asked, initiator }) => {
-    responses.set(requestId, { url: asked.url, initiator: initiator.type, bytes: 0, finished: false });
+    const caller = initiator.stack?.callFrames?.[0]?.url || initiator.url;
+    responses.set(requestId, { url: asked.url, initiator: initiator.type, caller, bytes: 0, finished: false });
   });
   session.on('Network.responseReceived', ({ requestId, response }) => {
     const entry = responses.get(requestId);
@@ -125,16 +129,40 @@ const firstFrame = (page) => page.waitForFunction(() => window.__lodestride && w
 const named = (responses, pattern) => responses.filter((entry) => pattern.test(new URL(entry.url).pathname));
 const kb = (bytes) => `${(bytes / 1000).toFixed(1)} KB`;
 
+/// Records in the page, from its first line, the element of each largest-paint candidate.
+function recordLargestPaint() {
+  window.__largestPaints = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      const { element } = entry;
+      window.__largestPaints.push(element ? `${element.tagName.toLowerCase()}${element.id ? `#${element.id}` : ''} `
+        + `"${element.textContent.trim().slice(0, 20)}" in #${element.closest('[id]')?.id}` : 'an element since removed');
+    }
+  }).observe({ type: 'largest-contentful-paint', buffered: true });
+}
+
+/// When, in the page's time, the loading screen painted and each of the core's files was asked for.
+const coreStarts = (page) => page.evaluate(() => ({
+  paint: performance.getEntriesByName('first-contentful-paint')[0]?.startTime,
+  files: performance.getEntriesByType('resource').filter((entry) => /\/assets\/lodestride-/.test(entry.name))
+    .map((entry) => ({ name: new URL(entry.name).pathname, at: entry.startTime })),
+}));
+
 async function coldLoad(browser, server) {
-  await runCase('a cold load sends at most 600 KB and asks for each file once, the core\'s from the page', async () => {
+  await runCase('a cold load sends at most 600 KB and asks for each file once, the core\'s from the page\'s script '
+    + 'after the loading screen\'s paint, whose title stays the largest paint', async () => {
     const { context, page, responses, errors } = await watchedPage(browser, { throttled: false });
     try {
+      await page.addInitScript(recordLargestPaint);
       await page.goto(server.url);
       await firstFrame(page);
+      await page.locator('#loading').waitFor({ state: 'hidden', timeout: LOAD_TIMEOUT });
       const seen = responses();
       const total = seen.reduce((sum, entry) => sum + entry.bytes, 0);
       figures.push(`cold load through make play: ${kb(total)} on the wire (budget ${kb(COLD_LOAD_BUDGET)}): `
         + seen.map((entry) => `${new URL(entry.url).pathname} ${kb(entry.bytes)} ${entry.encoding || 'identity'}`).join(', '));
+      note('coldLoad', { bytes: total, budget: COLD_LOAD_BUDGET,
+        files: seen.map((entry) => ({ path: new URL(entry.url).pathname, bytes: entry.bytes, encoding: entry.encoding || 'identity' })) });
       check(seen.every((entry) => entry.finished), `unfinished: ${seen.filter((entry) => !entry.finished).map((entry) => entry.url)}`);
       check(total <= COLD_LOAD_BUDGET, `${kb(total)} sent`);
       const urls = seen.map((entry) => entry.url);
@@ -143,9 +171,20 @@ async function coldLoad(browser, server) {
       for (const pattern of [/\.wasm$/, /\.data$/]) {
         const [core] = named(seen, pattern);
         check(core, `nothing asked for ${pattern}`);
-        check(core.initiator === 'parser', `${core.url} was asked for by the ${core.initiator}, not by the page's own preload`);
+        check(core.initiator === 'script' && core.caller === server.url,
+          `${core.url} was asked for by the ${core.initiator} ${core.caller || ''}, not by the page's own script`);
         check(core.encoding === 'br', `${core.url} came ${core.encoding || 'uncompressed'}`);
       }
+      const starts = await coreStarts(page);
+      figures.push(`the core's files asked for after the loading screen's paint at ${starts.paint?.toFixed(0)} ms: `
+        + starts.files.map((file) => `${file.name} at ${file.at.toFixed(0)} ms`).join(', '));
+      check(starts.paint !== undefined, 'the loading screen never painted');
+      check(starts.files.length === 3, `the core's glue, .wasm and .data were not all asked for: ${JSON.stringify(starts.files)}`);
+      const early = starts.files.filter((file) => file.at < starts.paint);
+      check(early.length === 0, `asked for before the loading screen painted: ${early.map((file) => file.name).join(', ')}`);
+      const largest = await page.evaluate(() => window.__largestPaints);
+      check(largest.length > 0 && /^h1 "Lodestride" in #loading$/.test(largest[largest.length - 1]),
+        `the page's largest paint is not the loading screen's title: ${largest.join(' then ')}`);
       check(errors.length === 0, `console errors:\n${errors.join('\n')}`);
     } finally {
       await context.close();
@@ -196,9 +235,16 @@ async function throttledPhone(browser, server) {
         + `at ${timings.paint?.toFixed(0)} ms; first frame at ${seconds.toFixed(2)} s after ${kb(timings.bytes)} in `
         + `${timings.files} files, whose floor is ${floor.toFixed(2)} s (x${(seconds / floor).toFixed(2)}; bars: paint by `
         + `${LOADING_SCREEN_BY} ms, first frame by x${FLOOR_SLACK})`);
-      const when = (percent) => timings.bar.find((step) => step.value >= percent)?.at.toFixed(0);
-      figures.push(`loading bar: ${timings.bar.length} steps; first bytes counted at ${when(1)} ms, half at ${when(50)} ms, `
-        + `full at ${when(100)} ms`);
+      const when = (percent) => timings.bar.find((step) => step.value >= percent)?.at;
+      const ms = (value) => value?.toFixed(0);
+      figures.push(`loading bar: ${timings.bar.length} steps; first bytes counted at ${ms(when(1))} ms, half at ${ms(when(50))} ms, `
+        + `full at ${ms(when(100))} ms`);
+      note('throttled', {
+        cpuSlowdown: PHONE_CPU_SLOWDOWN, bitsPerSecond: PHONE_BITS_PER_SECOND, latency: PHONE_NETWORK.latency,
+        paint: timings.paint, paintBar: LOADING_SCREEN_BY, firstFrame: timings.firstFrameAt, bytes: timings.bytes,
+        files: timings.files, floor: 1000 * floor, floorSlack: FLOOR_SLACK,
+        bar: { steps: timings.bar.length, first: when(1), half: when(50), full: when(100) },
+      });
       check(timings.paint !== undefined, 'the loading screen never painted');
       const steps = timings.bar.map((step) => step.value);
       check(steps.some((value) => value > 0 && value < 100), `the bar never showed a part loaded: ${steps.join(' ')}`);
@@ -259,5 +305,6 @@ async function listening() {
     figures.push(addresses.length
       ? `make play: 127.0.0.1 answered; ${addresses.join(', ')} refused without LAN=1 and answered with it`
       : 'make play: 127.0.0.1 answered; this machine has no other address, so the LAN=1 half was not tried');
+    note('listening', { addresses });
   });
 }

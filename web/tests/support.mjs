@@ -43,7 +43,14 @@ export function serveDist() {
 }
 
 export const results = [];
+/// The lines printed after the cases, and the same figures by name for the README's report
+/// (run.mjs writes both to test-results/figures.json; web_report.mjs reads them).
 export const figures = [];
+export const measured = {};
+
+export function note(name, values) {
+  measured[name] = values;
+}
 
 export async function runCase(name, body) {
   const started = Date.now();
