@@ -8,8 +8,8 @@
 #include "foundation/generic_coroutines.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
+#include "level/zone.h"
 #include "miner/miner.h"
-#include "world/zone.h"
 
 namespace Lodestride {
 
@@ -25,8 +25,6 @@ void TutorialManager::Describe(Engine::Describer<TutorialManager>& d) {
   d.Field("timeBeforeShowingUpgrade", &TutorialManager::timeBeforeShowingUpgrade);
   d.Field("upgradePrice", &TutorialManager::upgradePrice);
 }
-
-bool TutorialManager::TutorialIsFinished() { return Mark(SaveKeys::Tutorial5Shown) == 1; }
 
 // ---- Lifetime --------------------------------------------------------------------------------
 

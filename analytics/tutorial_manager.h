@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "economy/tutorial_events.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
 
@@ -19,7 +20,7 @@ class Describer;
 
 namespace Lodestride {
 
-class TutorialManager : public Engine::Behaviour {
+class TutorialManager : public Engine::Behaviour, public TutorialEvents {
  public:
   static constexpr float kResumeDelay = 0.2f;
   /// The zone the tutorial is played in; leaving it ends the tutorial.
@@ -31,13 +32,6 @@ class TutorialManager : public Engine::Behaviour {
   int upgradePrice = 0;
   int oresMined = 0;
   bool oreSold = false;
-
-  static inline Engine::StaticEvent<> OnSellOresTutorialActivated;
-  static inline Engine::StaticEvent<> OnToolUpgradeTutorialActivated;
-  static inline Engine::StaticEvent<> OnCompletedOnboarding;
-
-  /// The saved "Tutorial5Shown" is 1.
-  static bool TutorialIsFinished();
 
   /// Marks every step done and switches the manager off, announcing no step.
   void SetTutorialFinished();

@@ -11,9 +11,9 @@
 #include "engine/store/file_prefs_backend.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
+#include "level/zone.h"
 #include "miner/miner.h"
 #include "world/mining_terrain.h"
-#include "world/zone.h"
 
 namespace Lodestride {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/scene.h"
-#include "world/level_manager.h"
+#include "level/level_manager.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
 

@@ -17,11 +17,11 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "engine/view/renderers.h"
-#include "miner/collectable_ore.h"
+#include "level/zone.h"
 #include "miner/miner.h"
+#include "world/collectable_ore.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
-#include "world/zone.h"
 
 namespace Lodestride {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "analytics/tutorial_manager.h"
 #include "data/idle_miner_table.h"
 #include "data/ore_table.h"
+#include "economy/tutorial_events.h"
 #include "engine/content/describe.h"
 #include "engine/core/active_scene.h"
 #include "engine/core/culture.h"
@@ -23,8 +23,8 @@
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
 #include "foundation/string_extensions.h"
-#include "miner/collectable_ore.h"
 #include "miner/miner.h"
+#include "world/collectable_ore.h"
 
 namespace Lodestride {
 
@@ -376,7 +376,7 @@ void Building_IdleMiner::OnStart() {
   Building_Upgradable::OnStart();
   if (SaveSystem::GetInt(SaveKeys::Tutorial5Shown) != 0) return;
   OnDectivated();
-  TutorialManager::OnToolUpgradeTutorialActivated.Subscribe(static_cast<Building_Upgradable*>(this),
+  TutorialEvents::OnToolUpgradeTutorialActivated.Subscribe(static_cast<Building_Upgradable*>(this),
                                                              &Building_Upgradable::ActivateBase);
 }
 

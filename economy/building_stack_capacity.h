@@ -13,6 +13,7 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/statics.h"
+#include "miner/upgrade_events.h"
 
 namespace Engine {
 class Label;
@@ -24,7 +25,7 @@ namespace Lodestride {
 
 class StackCapacityTable;
 
-class Building_StackCapacity : public Building_Upgradable {
+class Building_StackCapacity : public Building_Upgradable, public StackCapacityEvents {
  public:
   /// Price and capacity per level.
   Engine::Ref<StackCapacityTable> stackTable;
@@ -41,8 +42,6 @@ class Building_StackCapacity : public Building_Upgradable {
   static inline Engine::StaticValue<double> sharedCurrentPrice{0.0};
   static inline Engine::StaticValue<double> sharedCurrentPriceFull{0.0};
 
-  /// Ores the stack holds: at every load and level rise, and when the feature is removed.
-  static inline Engine::StaticEvent<int> OnStackCapacityChanged;
 
   /// Every building of this kind in the level; the level manager fills it at creation.
   static const std::vector<Engine::Ref<Building_StackCapacity>>& Instances() { return instances.Get(); }

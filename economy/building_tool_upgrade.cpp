@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "analytics/tutorial_manager.h"
 #include "data/pickaxe_table.h"
+#include "economy/tutorial_events.h"
 #include "engine/content/describe.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
@@ -122,7 +122,7 @@ void Building_ToolUpgrade::OnStart() {
   Building_Upgradable::OnStart();
   if (SaveSystem::GetInt(SaveKeys::Tutorial5Shown) != 0) return;
   OnDectivated();
-  TutorialManager::OnToolUpgradeTutorialActivated.Subscribe(static_cast<Building_Upgradable*>(this),
+  TutorialEvents::OnToolUpgradeTutorialActivated.Subscribe(static_cast<Building_Upgradable*>(this),
                                                              &Building_Upgradable::ActivateBase);
 }
 
@@ -135,7 +135,7 @@ void Building_ToolUpgrade::OnUpdate() {
 }
 
 void Building_ToolUpgrade::OnDestroy() {
-  TutorialManager::OnToolUpgradeTutorialActivated.Unsubscribe(static_cast<Building_Upgradable*>(this),
+  TutorialEvents::OnToolUpgradeTutorialActivated.Unsubscribe(static_cast<Building_Upgradable*>(this),
                                                                &Building_Upgradable::ActivateBase);
   Building_Upgradable::OnDestroy();
 }

@@ -14,6 +14,7 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/statics.h"
+#include "miner/upgrade_events.h"
 
 namespace Engine {
 class Label;
@@ -25,7 +26,7 @@ namespace Lodestride {
 
 class PickaxeTable;
 
-class Building_ToolUpgrade : public Building_Upgradable {
+class Building_ToolUpgrade : public Building_Upgradable, public ToolUpgradeEvents {
  public:
   /// Price and damage per level.
   Engine::Ref<PickaxeTable> pickaxeTable;
@@ -42,8 +43,6 @@ class Building_ToolUpgrade : public Building_Upgradable {
   static inline Engine::StaticValue<double> sharedCurrentPrice{0.0};
   static inline Engine::StaticValue<double> sharedCurrentPriceFull{0.0};
 
-  /// Damage of one hit at the level: at every load and level rise.
-  static inline Engine::StaticEvent<double> OnCurrentDamageChanged;
   /// The level, at every load.
   static inline Engine::StaticEvent<int> OnLevelSet;
   // For the pickaxe model; nothing raises them yet.

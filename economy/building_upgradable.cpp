@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "analytics/tutorial_manager.h"
 #include "economy/currency_manager.h"
 #include "economy/interactable.h"
+#include "economy/monetization_calls.h"
+#include "economy/tutorial_events.h"
 #include "engine/anim/animator.h"
 #include "engine/content/describe.h"
 #include "engine/core/number_text.h"
@@ -14,15 +15,13 @@
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
 #include "miner/miner.h"
-#include "monetization/free_upgrade_screen.h"
-#include "monetization/monetization_manager.h"
 
 namespace Lodestride {
 
 bool Building_Upgradable::ToolUpgradeStepShown() { return SaveSystem::GetInt(SaveKeys::Tutorial5Shown) != 0; }
 
 bool Building_Upgradable::FreeUpgradeOffered() {
-  return TutorialManager::TutorialIsFinished() && MonetizationManager::UseMonetization();
+  return TutorialEvents::TutorialIsFinished() && MonetizationCalls::UseMonetization();
 }
 
 // ---- Lifetime --------------------------------------------------------------------------------
@@ -32,7 +31,7 @@ void Building_Upgradable::OnCreate() {
   playerMiner = Engine::Ref<Miner>(Miner::Instance());
   interactable = Engine::Ref<Interactable>(Owner().GetComponentInChildren<Interactable>(true));
   SubscribeRange();
-  FreeUpgradeScreen::OnMustGetFreeUpgrade.Subscribe(this, &Building_Upgradable::FreeIncreaseLevel);
+  FreeUpgradeEvents::OnMustGetFreeUpgrade.Subscribe(this, &Building_Upgradable::FreeIncreaseLevel);
   if (!isActive) {
     ShowActiveOnlyObjects(false);
   } else if (!WaitsForUpgradeStep() || ToolUpgradeStepShown()) {
@@ -55,8 +54,8 @@ void Building_Upgradable::OnApplicationPause(bool paused) {
 
 void Building_Upgradable::OnDestroy() {
   UnsubscribeRange();
-  TutorialManager::OnToolUpgradeTutorialActivated.Unsubscribe(this, &Building_Upgradable::ActivateBase);
-  FreeUpgradeScreen::OnMustGetFreeUpgrade.Unsubscribe(this, &Building_Upgradable::FreeIncreaseLevel);
+  TutorialEvents::OnToolUpgradeTutorialActivated.Unsubscribe(this, &Building_Upgradable::ActivateBase);
+  FreeUpgradeEvents::OnMustGetFreeUpgrade.Unsubscribe(this, &Building_Upgradable::FreeIncreaseLevel);
   SaveGame();
 }
 
@@ -116,7 +115,7 @@ void Building_Upgradable::PlayerExit() {
 }
 
 void Building_Upgradable::FreeIncreaseLevel(Building_Upgradable* upgradable) {
-  if (upgradable == this && MonetizationManager::UseMonetization()) Upgrade();
+  if (upgradable == this && MonetizationCalls::UseMonetization()) Upgrade();
 }
 
 // ---- Paying ----------------------------------------------------------------------------------

@@ -11,8 +11,8 @@
 #include "economy/building_type.h"
 #include "engine/anim/animation_curve.h"
 #include "engine/core/event.h"
+#include "engine/core/instance_event.h"
 #include "engine/core/ref.h"
-#include "world/instance_event.h"
 
 namespace Engine {
 class Animator;
@@ -39,7 +39,7 @@ class Building_Upgradable : public Building {
   /// Optional; its bool "interacting" is true while paying.
   Engine::Ref<Engine::Animator> animator;
   /// Invoked by the subclasses at each level rise.
-  InstanceEvent<> upgradeEvent;
+  Engine::InstanceEvent<> upgradeEvent;
 
   int currentLevel = 0;
   /// Coins still to pay for the next level.

@@ -1,8 +1,6 @@
 #include "miner/miner.h"
 
 #include "data/ore_table.h"
-#include "economy/building_stack_capacity.h"
-#include "economy/building_tool_upgrade.h"
 #include "engine/content/describe.h"
 #include "engine/core/number_text.h"
 #include "engine/core/scene_object.h"
@@ -12,12 +10,13 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/input.h"
 #include "feedback/quil_haptics_vibrator.h"
-#include "miner/collectable_ore.h"
 #include "miner/mining_boost.h"
 #include "miner/mining_sensor.h"
-#include "miner/ore_magnet.h"
 #include "miner/player_character_controller.h"
+#include "miner/upgrade_events.h"
+#include "world/collectable_ore.h"
 #include "world/mining_block.h"
+#include "world/ore_magnet.h"
 
 namespace Lodestride {
 
@@ -86,8 +85,8 @@ void Miner::OnCreate() {
   Hide(boostFXObj.Get());
   MiningBoost::OnBoostChanged.Subscribe(this, &Miner::BoostChanged);
   // The upgrade buildings announce the saved levels when they first run, whatever the order.
-  Building_ToolUpgrade::OnCurrentDamageChanged.Subscribe(this, &Miner::SetCurrentDamage);
-  Building_StackCapacity::OnStackCapacityChanged.Subscribe(this, &Miner::CapacityChanged);
+  ToolUpgradeEvents::OnCurrentDamageChanged.Subscribe(this, &Miner::SetCurrentDamage);
+  StackCapacityEvents::OnStackCapacityChanged.Subscribe(this, &Miner::CapacityChanged);
 }
 
 void Miner::OnStart() { StartStack(); }
@@ -99,8 +98,8 @@ void Miner::OnApplicationPause(bool paused) {
 void Miner::OnDestroy() {
   EndStack();
   MiningBoost::OnBoostChanged.Unsubscribe(this, &Miner::BoostChanged);
-  Building_ToolUpgrade::OnCurrentDamageChanged.Unsubscribe(this, &Miner::SetCurrentDamage);
-  Building_StackCapacity::OnStackCapacityChanged.Unsubscribe(this, &Miner::CapacityChanged);
+  ToolUpgradeEvents::OnCurrentDamageChanged.Unsubscribe(this, &Miner::SetCurrentDamage);
+  StackCapacityEvents::OnStackCapacityChanged.Unsubscribe(this, &Miner::CapacityChanged);
   ClearBoostSwitches();
 }
 

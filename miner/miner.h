@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/special_effect_type.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -17,7 +18,7 @@
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics_world.h"
 #include "foundation/singleton.h"
-#include "miner/special_effect_type.h"
+#include "world/miner_events.h"
 
 namespace Engine {
 class Collider;
@@ -42,7 +43,7 @@ struct MiningHit {
   Engine::Vector3 point;
 };
 
-class Miner : public BaseInstance<Miner> {
+class Miner : public BaseInstance<Miner>, public MinerEvents {
  public:
   static constexpr const char* kSwingTrigger = "mine";
   static constexpr const char* kMineVibration = "Mine";
@@ -197,35 +198,6 @@ class Miner : public BaseInstance<Miner> {
   /// Whether a power-up timer of `effect`'s kind runs.
   bool BoostTimerRuns(SpecialEffectType effect) const;
 
-  // Mining loop.
-  /// At every strike, before any damage is dealt.
-  static inline Engine::StaticEvent<> OnMine;
-  /// Every frame in which a target block is found.
-  static inline Engine::StaticEvent<> OnStartMining;
-  /// Every frame in which no target block is found.
-  static inline Engine::StaticEvent<> OnStopMining;
-  /// Every frame: the miner's z plus and minus the loading distance (north, south).
-  static inline Engine::StaticEvent<float, float> OnMinerWalk;
-
-  // Ore stack; each carries the ore name.
-  static inline Engine::StaticEvent<const std::string&> OnOreCollected;
-  static inline Engine::StaticEvent<const std::string&> OnOreRemoved;
-  static inline Engine::StaticEvent<const std::string&> OnNewTypeOfOreCollected;
-  /// The pile on the back as (walls, levels, columns).
-  static inline Engine::StaticEvent<Engine::Vector3> OnStackSizeChanged;
-  static inline Engine::StaticEvent<> OnMaxCapacityReached;
-  static inline Engine::StaticEvent<> OnMaxCapacityLiberated;
-
-  // Boosts; the started events carry the boost's seconds.
-  static inline Engine::StaticEvent<int> OnSpeedBoostStarted;
-  static inline Engine::StaticEvent<int> OnStrengthBoostStarted;
-  static inline Engine::StaticEvent<int> OnReachBoostStarted;
-  static inline Engine::StaticEvent<int> OnDoubleOreBoostStarted;
-  static inline Engine::StaticEvent<int> OnMagnetBoostStarted;
-  static inline Engine::StaticEvent<SpecialEffectType> OnPickaxeMustChange;
-  /// The aura's kind and whether a power-up timer of that kind runs.
-  static inline Engine::StaticEvent<SpecialEffectType, bool> OnBuffMustChangeState;
-  static inline Engine::StaticEvent<SpecialEffectType> OnBuffEnded;
 
   /// The strike: the impact of the swing on what the last reach test found.
   void Mine();

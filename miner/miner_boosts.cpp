@@ -2,11 +2,11 @@
 #include "engine/core/scene_object.h"
 #include "feedback/quil_haptics_vibrator.h"
 #include "foundation/generic_coroutines.h"
-#include "miner/collectable_ore.h"
 #include "miner/miner.h"
-#include "miner/ore_magnet.h"
 #include "miner/player_character_controller.h"
+#include "world/collectable_ore.h"
 #include "world/mining_block.h"
+#include "world/ore_magnet.h"
 
 namespace Lodestride {
 

@@ -14,8 +14,8 @@
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
 #include "foundation/string_extensions.h"
-#include "miner/collectable_ore.h"
 #include "miner/miner.h"
+#include "world/collectable_ore.h"
 
 namespace Lodestride {
 

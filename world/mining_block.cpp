@@ -10,7 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "foundation/object_pool.h"
-#include "miner/collectable_ore.h"
+#include "world/collectable_ore.h"
 #include "world/ore_materials.h"
 
 namespace Lodestride {

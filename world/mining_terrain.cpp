@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/core/scene.h"
-#include "miner/miner.h"
+#include "world/miner_events.h"
 #include "world/mining_block.h"
 #include "world/mining_block_settings.h"
 
@@ -25,7 +25,7 @@ void MiningTerrain::Describe(Engine::Describer<MiningTerrain>& d) {
 // ---- Lifecycle -------------------------------------------------------------------------------
 
 void MiningTerrain::OnCreate() {
-  Miner::OnMinerWalk.Subscribe(this, &MiningTerrain::MinerWalk);
+  MinerEvents::OnMinerWalk.Subscribe(this, &MiningTerrain::MinerWalk);
   MiningBlock::OnBlockHit.Subscribe(this, &MiningTerrain::BlockHit);
   ReadDiagram();
 }
@@ -50,7 +50,7 @@ void MiningTerrain::OnApplicationPause(bool paused) {
 void MiningTerrain::OnDestroy() {
   SaveBlocks();
   OnMiningTerrainDestroyed.Invoke(*this);
-  Miner::OnMinerWalk.Unsubscribe(this, &MiningTerrain::MinerWalk);
+  MinerEvents::OnMinerWalk.Unsubscribe(this, &MiningTerrain::MinerWalk);
   MiningBlock::OnBlockHit.Unsubscribe(this, &MiningTerrain::BlockHit);
   MiningBlockSettings::OnCreatedNewBlocks.Unsubscribe(this, &MiningTerrain::GetNewBlocks);
   MiningBlockSettings::OnRemovedOldBlocks.Unsubscribe(this, &MiningTerrain::RemoveBlocks);

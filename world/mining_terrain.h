@@ -18,12 +18,12 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/color.h"
 #include "engine/core/event.h"
+#include "engine/core/instance_event.h"
 #include "engine/core/ref.h"
 #include "engine/core/statics.h"
 #include "engine/core/transform.h"
 #include "engine/view/renderers.h"
 #include "world/block_state.h"
-#include "world/instance_event.h"
 #include "world/row_to_saving_text.h"
 #include "world/terrain_diagram.h"
 
@@ -39,7 +39,7 @@ class MiningBlock;
 class MiningTerrain : public Engine::Behaviour {
  public:
   /// Raised by LoadMiningTerrain with the number of blocks still standing.
-  InstanceEvent<int> OnStartingActiveBlocksDefined;
+  Engine::InstanceEvent<int> OnStartingActiveBlocksDefined;
   /// The level's ore table (content: "@economy/OreTable").
   Engine::Ref<OreTable> oreTable;
   /// The layout image, laid flat: image right is east (+x), image up is north (+z).

@@ -31,9 +31,9 @@
 #include "engine/ui/label.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
-#include "miner/collectable_ore.h"
 #include "miner/miner.h"
 #include "tests/world/world_fixture.h"
+#include "world/collectable_ore.h"
 
 namespace {
 

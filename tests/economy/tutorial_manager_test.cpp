@@ -17,9 +17,9 @@
 #include "engine/store/prefs.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
+#include "level/zone.h"
 #include "miner/miner.h"
 #include "tests/world/world_fixture.h"
-#include "world/zone.h"
 
 namespace {
 

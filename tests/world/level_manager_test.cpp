@@ -17,10 +17,10 @@
 #include "engine/physics/sphere_collider.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
+#include "level/level_manager.h"
+#include "level/zone.h"
 #include "miner/miner.h"
 #include "tests/world/world_fixture.h"
-#include "world/level_manager.h"
-#include "world/zone.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
-#include "miner/collectable_ore.h"
 #include "miner/miner.h"
 #include "miner/mining_boost.h"
-#include "miner/ore_magnet.h"
 #include "miner/player_character_controller.h"
 #include "tests/world/world_fixture.h"
+#include "world/collectable_ore.h"
 #include "world/mining_block.h"
+#include "world/ore_magnet.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include "engine/store/prefs.h"
 #include "engine/view/render_assets.h"
 #include "engine/view/view_snapshot.h"
-#include "miner/collectable_ore.h"
+#include "level/zone.h"
 #include "miner/miner.h"
+#include "world/collectable_ore.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
-#include "world/zone.h"
 
 namespace {
 

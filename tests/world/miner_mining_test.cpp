@@ -23,15 +23,15 @@
 #include "engine/platform/input.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
-#include "miner/collectable_ore.h"
 #include "miner/miner.h"
 #include "miner/miner_animation_events.h"
 #include "miner/mining_sensor.h"
-#include "miner/ore_magnet.h"
 #include "miner/player_character_controller.h"
 #include "tests/world/world_fixture.h"
+#include "world/collectable_ore.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
+#include "world/ore_magnet.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "feedback/vibration_data_db.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
-#include "miner/collectable_ore.h"
 #include "miner/miner.h"
 #include "tests/world/world_fixture.h"
+#include "world/collectable_ore.h"
 #include "world/mining_block.h"
 
 namespace {

@@ -44,14 +44,14 @@
 #include "engine/ui/label.h"
 #include "foundation/object_pool.h"
 #include "foundation/save_system.h"
-#include "miner/collectable.h"
-#include "miner/collectable_ore.h"
+#include "level/level_manager.h"
+#include "level/zone.h"
 #include "miner/miner.h"
-#include "world/level_manager.h"
+#include "world/collectable.h"
+#include "world/collectable_ore.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
 #include "world/ore_materials.h"
-#include "world/zone.h"
 
 namespace {
 

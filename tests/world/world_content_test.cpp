@@ -15,10 +15,10 @@
 
 #include "engine/content/content_library.h"
 #include "engine/content/engine_components.h"
+#include "level/zone.h"
 #include "miner/miner_components.h"
 #include "tests/world/world_fixture.h"
 #include "world/world_components.h"
-#include "world/zone.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "engine/physics/sphere_collider.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
+#include "level/zone.h"
 #include "tests/world/world_fixture.h"
-#include "world/zone.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include "engine/core/event.h"
 
-namespace Lodestride {
+namespace Engine {
 
 template <class... Args>
-class InstanceEvent : public Engine::Event<Args...> {
+class InstanceEvent : public Event<Args...> {
  public:
   InstanceEvent() = default;
-  InstanceEvent(const InstanceEvent&) : Engine::Event<Args...>() {}
+  InstanceEvent(const InstanceEvent&) : Event<Args...>() {}
   InstanceEvent& operator=(const InstanceEvent&) { return *this; }
 };
 
-}  // namespace Lodestride
+}  // namespace Engine

@@ -1,4 +1,4 @@
-#include "world/level_manager.h"
+#include "level/level_manager.h"
 
 #include <vector>
 
@@ -12,9 +12,9 @@
 #include "engine/physics/rigidbody.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
+#include "level/zone.h"
 #include "miner/miner.h"
 #include "miner/player_character_controller.h"
-#include "world/zone.h"
 
 namespace Lodestride {
 

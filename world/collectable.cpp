@@ -1,4 +1,4 @@
-#include "miner/collectable.h"
+#include "world/collectable.h"
 
 #include "engine/content/describe.h"
 #include "engine/physics/collider.h"

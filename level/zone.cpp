@@ -1,4 +1,4 @@
-#include "world/zone.h"
+#include "level/zone.h"
 
 #include <algorithm>
 

@@ -11,13 +11,13 @@
 
 #include "data/ore_table.h"
 #include "engine/core/event.h"
+#include "engine/core/instance_event.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/statics.h"
 #include "engine/view/renderers.h"
 #include "world/game_piece.h"
-#include "world/instance_event.h"
 
 namespace Engine {
 class Collider;
@@ -43,7 +43,7 @@ class CollectableOre : public GamePiece {
   /// The pick-up volume, on a child.
   Engine::Ref<Collectable> collectable;
   /// Raised when a pick-up is refused because the stack is full.
-  InstanceEvent<> stackFullEvent;
+  Engine::InstanceEvent<> stackFullEvent;
   /// Taken from the same object at creation.
   Engine::Ref<Engine::Rigidbody> rb;
   Engine::Ref<Engine::Collider> col;

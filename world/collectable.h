@@ -4,9 +4,9 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
+#include "engine/core/instance_event.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
-#include "world/instance_event.h"
 
 namespace Engine {
 template <class T>
@@ -23,7 +23,7 @@ class Collectable : public Engine::Behaviour {
   /// Shown at the piece's place on every pick-up; detached so it outlives the hidden piece.
   Engine::Ref<Engine::SceneObject> collectFX;
   /// This volume's pick-ups, with `value`.
-  InstanceEvent<int> OnCollectableInstanceCollected;
+  Engine::InstanceEvent<int> OnCollectableInstanceCollected;
   /// Every volume's pick-ups, with `value`.
   static inline Engine::StaticEvent<int> OnCollectableCollected;
 

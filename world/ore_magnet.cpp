@@ -1,8 +1,8 @@
-#include "miner/ore_magnet.h"
+#include "world/ore_magnet.h"
 
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
-#include "miner/collectable_ore.h"
+#include "world/collectable_ore.h"
 
 namespace Lodestride {
 

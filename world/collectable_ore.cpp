@@ -1,4 +1,4 @@
-#include "miner/collectable_ore.h"
+#include "world/collectable_ore.h"
 
 #include "data/ore_table.h"
 #include "engine/content/describe.h"
@@ -6,7 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "foundation/object_pool.h"
-#include "miner/collectable.h"
+#include "world/collectable.h"
 #include "world/ore_materials.h"
 
 namespace Lodestride {
