@@ -1,18 +1,26 @@
 # Lodestride: `make play` runs the game, `make test` runs every test.
 #
-#   make test           native build in build/, every test with CTest, then the smoke program,
-#                       natively and (when em++ is installed) as WebAssembly under node, with
-#                       both outputs compared line by line
+#   make test           native build in build/, every test with CTest (one line per test
+#                       program, the failing tests' output in full), a check that `make sim`'s
+#                       stdout is its JSON report alone, then the smoke program, natively and
+#                       (when em++ is installed) as WebAssembly under node, with both outputs
+#                       compared line by line; VERBOSE=1 shows every build and ctest line
 #   make test-sanitize  the same suite under AddressSanitizer and UndefinedBehaviorSanitizer
+#                       (each test program stops at its first report; ctest runs the others)
 #   make wasm           the core and the smoke program built with emscripten in build-wasm/
 #   make web            the browser game: the core's module (build-wasm/, CONTENT packed in)
 #                       copied to web/src/wasm/, then the page built by Vite into web/dist/
-#   make play           builds the web game and serves web/dist on http://localhost:PORT
-#                       (8080), printing the address a phone on the same network opens
-#   make test-web       the browser tests (web/tests) on web/dist in headless chromium
+#   make play           builds the web game and serves web/dist, compressed, on
+#                       http://127.0.0.1:PORT (8080); LAN=1 serves every network interface
+#                       and prints the addresses a phone on the same network opens
+#   make test-web       the browser tests (web/tests) on web/dist in headless chromium, then
+#                       Lighthouse's mobile audit of the page as `make play` serves it
 #   make sim            the autoplay bot plays MINUTES game minutes (default 20) with SEED,
-#                       progress on stderr, the report on stdout; SIM_ARGS for more flags
+#                       progress and build lines on stderr, only the report on stdout;
+#                       SIM_ARGS for more flags
 #   make bench          every benchmark program in bench/, built in build/, with its results
+#   make bench-report   runs every benchmark program (medians of three) and writes the
+#                       figures table of README.md's "Benchmarks" section
 #   make clean          removes the build folders this Makefile makes and the built page
 #
 # Every build first checks the packages it needs (scripts/setup.sh). Builds are incremental:
@@ -49,34 +57,42 @@ SKIP_WASM    = [ "$${LODESTRIDE_SKIP_WASM:-0}" = 1 ] || ! command -v em++ > /dev
 SKIP_BROWSER = $(SKIP_WASM) || [ "$${LODESTRIDE_SKIP_BROWSER:-0}" = 1 ] || ! command -v chromium > /dev/null
 
 .NOTPARALLEL:
-.PHONY: setup native test test-sanitize test-web wasm wasm-configure wasm-smoke web play sim bench clean
+.PHONY: setup native test test-sanitize test-web wasm wasm-configure wasm-smoke web play sim bench bench-report clean
 
 setup:
 	@scripts/setup.sh
 
+# The build's progress lines show only when it fails, or with VERBOSE=1.
 native: setup
 	@$(call configure,build)
-	cmake --build build -j $(JOBS)
+	@scripts/quiet_build.sh cmake --build build -j $(JOBS)
+
+# make test's steps print their results, not their commands or build lines (VERBOSE=1 does):
+# each build runs quietly first, then `-o` keeps the step that reports from building it again.
+QUIET_MAKE := $(MAKE) --no-print-directory $(if $(filter 1,$(VERBOSE)),,-s)
+# npm's own banner over the browser tests' lines.
+QUIET_NPM  := $(if $(filter 1,$(VERBOSE)),,npm_config_loglevel=silent)
 
 test: native
-	ctest --test-dir build --output-on-failure -j $(JOBS)
+	@scripts/run_tests.sh build $(JOBS)
+	@scripts/check_sim_report.sh $(CONTENT)
 	@if $(SKIP_WASM); then \
 	  scripts/run_smoke.sh build/smoke.txt $(NATIVE_SMOKE) $(CONTENT); \
 	  echo "WebAssembly smoke skipped (no em++, or LODESTRIDE_SKIP_WASM=1)"; \
 	else \
-	  $(MAKE) --no-print-directory wasm-smoke; \
+	  scripts/quiet_build.sh $(QUIET_MAKE) wasm && $(QUIET_MAKE) -o native -o wasm wasm-smoke; \
 	fi
 	@if $(SKIP_BROWSER); then \
 	  echo "browser tests skipped (no em++ or chromium, or LODESTRIDE_SKIP_WASM/LODESTRIDE_SKIP_BROWSER=1)"; \
 	else \
-	  $(MAKE) --no-print-directory test-web; \
+	  scripts/quiet_build.sh $(QUIET_MAKE) web && $(QUIET_NPM) $(QUIET_MAKE) -o web test-web; \
 	fi
 
 test-sanitize: setup
 	@$(call configure,build-sanitize,$(SANITIZE_FLAGS))
-	cmake --build build-sanitize -j $(JOBS)
-	$(SANITIZE_ENV) ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
-	$(SANITIZE_ENV) scripts/run_smoke.sh build-sanitize/smoke.txt \
+	@scripts/quiet_build.sh cmake --build build-sanitize -j $(JOBS)
+	@$(SANITIZE_ENV) scripts/run_tests.sh build-sanitize $(JOBS)
+	@$(SANITIZE_ENV) scripts/run_smoke.sh build-sanitize/smoke.txt \
 	  build-sanitize/app/lodestride_smoke $(CONTENT)
 
 # The web module packs CONTENT; the folder is handed to CMake as an absolute path.
@@ -105,30 +121,33 @@ $(WEB_DEPS): web/package.json $(wildcard web/package-lock.json)
 	cd web && if [ -f package-lock.json ]; then npm ci; else npm install; fi
 	@touch $@
 
+# $(call dist_kb,FIND TESTS): the kilobytes of the files of web/dist that FIND TESTS pick.
+dist_kb = $$(find web/dist -type f $(1) -printf '%s\n' | awk '{ total += $$1 } END { printf "%.0f", total / 1000 }')
+
 web: wasm-configure $(WEB_DEPS)
 	cmake --build build-wasm -j $(JOBS) --target lodestride_web
 	@mkdir -p web/src/wasm
 	cp $(WEB_MODULE) web/src/wasm/
 	cd web && npx vite build --logLevel warn
-	@echo "web game built in web/dist ($$(du -sh web/dist | cut -f1))"
+	@echo "web game built in web/dist: $(call dist_kb,! -name '*.br' ! -name '*.gz') KB, $(call dist_kb,-name '*.br') KB as sent with brotli"
 
-# Serves the built page to this machine and to phones on the same network.
+# Serves the built page, each file brotli or gzip as written at build time, to this machine
+# only; LAN=1 also to the phones on the same network (serve.mjs prints their addresses).
+ifneq ($(filter-out 0 1,$(LAN)),)
+$(error LAN=$(LAN) is not understood: LAN=1 serves the game on every network interface, without it only on 127.0.0.1)
+endif
 play: web
-	@echo "Lodestride: http://localhost:$(PORT)/"
-	@for address in $$(hostname -I 2>/dev/null); do \
-	  case $$address in *:*) address="[$$address]";; esac; \
-	  echo "  on this network: http://$$address:$(PORT)/"; \
-	done
-	cd web && npx vite preview --host --port $(PORT) --strictPort
+	cd web && node serve.mjs --port $(PORT)$(if $(filter 1,$(LAN)), --lan)
 
 test-web: web
 	cd web && npm test
 
-# make sim MINUTES=5 SEED=7 SIM_ARGS="--fresh --report json"
+# make sim MINUTES=5 SEED=7 SIM_ARGS="--fresh --report json" > report.json: only the report goes
+# to stdout; the build's lines and the sim's progress go to stderr.
 sim: setup
 	@$(call configure,build)
-	cmake --build build -j $(JOBS) --target lodestride
-	build/lodestride sim --content $(CONTENT) --minutes $(MINUTES) --seed $(SEED) $(SIM_ARGS)
+	@cmake --build build -j $(JOBS) --target lodestride >&2
+	@build/lodestride sim --content $(CONTENT) --minutes $(MINUTES) --seed $(SEED) $(SIM_ARGS)
 
 # Extra arguments for every program: make bench BENCH_ARGS=--benchmark_filter=Pool
 bench: native
@@ -137,6 +156,10 @@ bench: native
 	    echo "== $$program"; "$$program" $(BENCH_ARGS) || exit 1; \
 	  fi; \
 	done
+
+# Every benchmark program, three repetitions each; the medians replace README.md's figures table.
+bench-report: native
+	@node scripts/bench_report.mjs --bench-dir build/bench --readme README.md
 
 clean:
 	rm -rf build build-sanitize build-wasm web/src/wasm web/dist

@@ -9,6 +9,7 @@
 //                    the bot plays M game minutes (default 20) as fast as the machine allows,
 //                    progress on stderr, the report on stdout; saves in DIR (default saves/sim)
 //   lodestride check [DIR]    list every content error; non-zero if any
+//   lodestride --help         the usage (also -h, after any command)
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -217,11 +218,23 @@ int Check(const CommandLine& line) {
   return 0;
 }
 
+/// `--help` or `-h` anywhere on the line: the usage, on stdout, as a success.
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Lodestride::ParsedCommandLine parsed =
-      Lodestride::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (AsksForHelp(args)) {
+    std::fputs(Lodestride::kUsage, stdout);
+    return 0;
+  }
+  const Lodestride::ParsedCommandLine parsed = Lodestride::ParseCommandLine(args);
   if (!parsed.line) {
     std::fprintf(stderr, "lodestride: %s\n%s", parsed.error.c_str(), Lodestride::kUsage);
     return 2;

@@ -1,38 +1,41 @@
 // The game core (WebAssembly) behind a small object: create it, step it, read the frame it
 // describes and send the player's input back. Views over the module's memory are taken anew
 // after every call, because a memory growth detaches the old ones.
-import wasmUrl from './wasm/lodestride.wasm?url';
-import dataUrl from './wasm/lodestride.data?url';
+import { nextTask } from './loading.js';
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
 
-/// Loads the module; rejects with a readable reason when the code, the .wasm or the packed
-/// content cannot be fetched (the content loader reports a failed fetch by throwing from a
-/// request callback, which only the window sees).
-function loadModule(createGame) {
+/// Starts the module on the files `downloads` brings (loading.js): the .wasm compiled while it
+/// streamed and the packed content handed over whole, so the module fetches neither itself.
+/// Rejects with a readable reason when a file cannot be read or the module stops while starting.
+function loadModule(createGame, downloads) {
   return new Promise((resolve, reject) => {
-    const onWindowError = (event) => reject(new Error(`The game could not be loaded: its files could not be read (${event.message}).`));
-    window.addEventListener('error', onWindowError);
-    const settle = (finish) => (value) => {
-      window.removeEventListener('error', onWindowError);
-      finish(value);
+    const stopped = (what) => reject(new Error(`The game could not be loaded: it stopped while starting (${what}).`));
+    const instantiateWasm = (imports, receive) => {
+      downloads.module.then((module) => WebAssembly.instantiate(module, imports))
+        .then((instance) => receive(instance), (error) => stopped(error.message));
+      return {};
     };
-    createGame({
-      locateFile: (name) => (name.endsWith('.wasm') ? wasmUrl : name.endsWith('.data') ? dataUrl : name),
+    downloads.module.catch(reject);
+    downloads.data.then((data) => createGame({
+      getPreloadedPackage: () => data,
+      instantiateWasm,
       printErr: (text) => console.warn(text),
-      onAbort: (what) => settle(reject)(new Error(`The game could not be loaded: it stopped while starting (${what}).`)),
-    }).then(settle(resolve), settle(reject));
+      onAbort: stopped,
+    })).then(resolve, reject);
   });
 }
 
-export async function startCore(createGame) {
-  const module = await loadModule(createGame);
+export async function startCore(createGame, downloads) {
+  const module = await loadModule(createGame, downloads);
   const text = (pointer) => {
     const bytes = module.HEAPU8;
     return decoder.decode(bytes.subarray(pointer, bytes.indexOf(0, pointer)));
   };
   const json = (pointer) => JSON.parse(text(pointer));
+  // The game's content loads in a task of its own, after the module's start-up.
+  await nextTask();
   if (module._lg_create() !== 0) {
     throw new Error(`The game could not be loaded: its content has errors.\n${text(module._lg_error())}`);
   }

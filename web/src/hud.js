@@ -1,7 +1,7 @@
 // The HUD in HTML, drawn from the frame's canvas tree: every active widget with a text becomes a
 // chip (the coin counter, the stack, the pickaxe level), a fill becomes a small gauge and a
-// button a real button that clicks back into the core. World texts (prices over buildings) are
-// placed over the canvas where their points show.
+// button a real button that clicks back into the core, named by the labels inside it. World
+// texts (prices over buildings) are placed over the canvas where their points show.
 
 export class Hud {
   constructor(root, labels, core, view) {
@@ -20,19 +20,33 @@ export class Hud {
 
   updateCanvas(nodes) {
     const seen = new Set();
-    for (const node of nodes) {
-      if (!node.text && !node.button) continue;
+    const onButtons = this.buttonTexts(nodes);
+    for (const [index, node] of nodes.entries()) {
+      if (nodes[node.parent]?.button) continue;
+      const text = node.text || onButtons.get(index) || '';
+      if (!text && !node.button) continue;
       seen.add(node.id);
       const item = this.itemFor(node);
-      if (item.dataset.text !== node.text) {
-        item.dataset.text = node.text || '';
-        item.firstChild.textContent = node.text || node.name;
+      if (item.dataset.text !== text) {
+        item.dataset.text = text;
+        item.firstChild.textContent = text || node.name;
       }
       if (node.button) item.disabled = !node.pressable;
       // Every image has a fill of 1; only a partial one is a gauge worth showing.
       if (node.fill !== undefined) item.lastChild.style.width = node.fill < 1 ? `${Math.round(40 * node.fill)}px` : '0';
     }
     this.removeUnseen(this.items, seen);
+  }
+
+  /// The labels inside each button (its children's texts, by the button's index): a button shows
+  /// them as its own text, as "Vibration on" shows on the vibration button.
+  buttonTexts(nodes) {
+    const texts = new Map();
+    for (const node of nodes) {
+      if (!node.text || !nodes[node.parent]?.button) continue;
+      texts.set(node.parent, texts.has(node.parent) ? `${texts.get(node.parent)} ${node.text}` : node.text);
+    }
+    return texts;
   }
 
   itemFor(node) {

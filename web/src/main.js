@@ -3,6 +3,7 @@
 // every few seconds, so closing the tab loses at most those seconds. Any load failure is shown
 // as a readable message instead of a blank canvas.
 import { startCore } from './core.js';
+import { afterPaint, downloadCore, showGame } from './loading.js';
 import { SceneView } from './scene_view.js';
 import { Hud } from './hud.js';
 import { attachControls } from './controls.js';
@@ -18,13 +19,14 @@ function showMessage(text) {
 }
 
 async function loadCore() {
+  const downloads = downloadCore();
   let createGame;
   try {
     ({ default: createGame } = await import('./wasm/lodestride.mjs'));
   } catch (error) {
     throw new Error(`The game could not be loaded: its code is missing (${error.message}).\nRun "make play" to build it.`);
   }
-  return startCore(createGame);
+  return startCore(createGame, downloads);
 }
 
 /// Running means (over the last 600 frames or so) of the page's own CPU time per frame, in ms,
@@ -61,14 +63,14 @@ function pulseMilliseconds(pulse) {
 }
 
 async function main() {
-  const core = await loadCore();
+  // The renderer is set up while the core is still on its way, once the loading screen shows.
   const canvas = document.getElementById('view');
-  const view = new SceneView(canvas);
+  const [core, view] = await Promise.all([loadCore(), afterPaint().then(() => new SceneView(canvas))]);
   const hud = new Hud(document.getElementById('hud'), document.getElementById('world-labels'), core, view);
   attachControls(document.getElementById('stick-zone'), core);
-  attachSaveDialog(core);
+  const saveDialog = attachSaveDialog(core);
   new ResizeObserver(() => view.resize()).observe(canvas);
-  document.addEventListener('visibilitychange', () => core.pause(document.visibilityState === 'hidden'));
+  document.addEventListener('visibilitychange', () => core.pause(document.visibilityState === 'hidden' || saveDialog.open));
   window.addEventListener('pagehide', () => core.pause(true));
 
   const stats = makeStats();
@@ -76,21 +78,25 @@ async function main() {
   let last = performance.now();
   let sinceSave = 0;
   const frameOnce = (now) => {
-    // The first animation frame may carry a time stamp from before `last` was read.
-    const seconds = Math.min(Math.max(now - last, 0) / 1000, LONGEST_STEP);
+    // The first animation frame may carry a time stamp from before `last` was read. While the
+    // save dialog is open the game stands still: no step, no autosave, the page's animations held.
+    const seconds = saveDialog.open ? 0 : Math.min(Math.max(now - last, 0) / 1000, LONGEST_STEP);
     last = now;
     const t0 = performance.now();
-    core.step(seconds);
+    if (!saveDialog.open) core.step(seconds);
     const t1 = performance.now();
     const frame = core.capture();
     view.takeMatrices(frame.instances, core);
     const t2 = performance.now();
-    const calls = view.draw(frame, frame.camera.present ? null : core.state().miner);
+    const calls = view.draw(frame, frame.camera.present ? null : core.state().miner, seconds);
     const t3 = performance.now();
     hud.update(frame);
     vibrate(frame.vibrations);
     stats.add(t1 - t0, t2 - t1, t3 - t2, calls);
+    stats.particles = view.particles.live;
+    stats.particlesSpawned = view.particles.spawned;
     window.__lodestride.frame = frame;
+    if (stats.frames === 1) saveDialog.showButton();
     sinceSave += seconds;
     if (sinceSave >= AUTOSAVE_SECONDS) {
       sinceSave = 0;
@@ -100,6 +106,7 @@ async function main() {
   const tick = (now) => {
     try {
       frameOnce(now);
+      showGame();
     } catch (error) {
       console.warn(error);
       showMessage(`The game stopped (${error.message}).\nReload the page to go on from the last save.`);

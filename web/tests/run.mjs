@@ -1,13 +1,18 @@
-// Runs every browser suite on the built page in one headless chromium and prints each case,
-// the figures the suites measured and a summary; exits non-zero when a case failed.
+// Runs every browser suite on the built page in one headless chromium, then Lighthouse's audit
+// in a chromium of its own, and prints each case, the figures measured and a summary; exits
+// non-zero when a case failed.
 import { mkdir } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { CHROMIUM, DIST, RESULTS, results, figures, check, serveDist } from './support.mjs';
 import * as firstSession from './browser_test.mjs';
+import * as firstMinutes from './first_minutes_test.mjs';
+import * as feel from './feel_test.mjs';
+import * as loading from './loading_test.mjs';
+import { audit } from './lighthouse_audit.mjs';
 
-const SUITES = [firstSession];
+const SUITES = [firstSession, firstMinutes, feel, loading];
 
 async function main() {
   check(existsSync(CHROMIUM), `${CHROMIUM} is missing: apt-get install -y chromium`);
@@ -22,6 +27,7 @@ async function main() {
     await browser.close();
     server.close();
   }
+  await audit();
   for (const line of figures) console.log(line);
   const failed = results.filter((result) => !result.ok);
   console.log(`${results.length - failed.length} of ${results.length} browser cases passed`);

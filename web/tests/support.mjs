@@ -5,6 +5,7 @@
 // Headless WebGL is software rendering: frames are slow, so every wait is generous and every
 // check reads the game's own state (window.__lodestride) rather than timing.
 import { createServer } from 'node:http';
+import { spawn } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -152,3 +153,42 @@ export function coinText(texts) {
   return item ? item.text : null;
 }
 
+
+const SERVE = join(here, '..', 'serve.mjs');
+
+/// The `make play` server (serve.mjs) on a free port: `lan` opens it to every interface as
+/// `make play LAN=1` does. Answers its loopback address (`url`, `port`), what it printed, and
+/// `close()`.
+export function startPlayServer({ lan = false } = {}) {
+  const child = spawn(process.execPath, [SERVE, '--port', '0', ...(lan ? ['--lan'] : [])],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  // A runner that dies in the middle takes its server with it.
+  const stray = () => child.kill();
+  process.once('exit', stray);
+  let printed = '';
+  const close = () => new Promise((resolve) => {
+    process.off('exit', stray);
+    if (child.exitCode !== null) resolve();
+    else child.once('exit', () => resolve()).kill();
+  });
+  return new Promise((resolve, reject) => {
+    const gaveUp = setTimeout(() => {
+      child.kill();
+      reject(new Error(`serve.mjs printed no address in 10 s: ${printed}`));
+    }, 10_000);
+    child.stderr.on('data', (chunk) => { printed += chunk; });
+    child.stdout.on('data', (chunk) => {
+      printed += chunk;
+      const found = /http:\/\/127\.0\.0\.1:(\d+)\/\n/.exec(printed);
+      // The network addresses (--lan) come in the same write.
+      if (!found) return;
+      clearTimeout(gaveUp);
+      const port = Number(found[1]);
+      resolve({ url: `http://127.0.0.1:${port}/`, port, printed: () => printed, close });
+    });
+    child.once('exit', (code) => {
+      clearTimeout(gaveUp);
+      reject(new Error(`serve.mjs stopped (exit ${code}): ${printed}`));
+    });
+  });
+}
