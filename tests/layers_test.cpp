@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,8 +40,20 @@ int Rank(const std::string& layer) {
   return static_cast<int>(std::find(kLayers.begin(), kLayers.end(), layer) - kLayers.begin());
 }
 
+/// The path of a `#include "path"` line, or nothing for any other line.
+std::optional<std::string> QuotedInclude(const std::string& line) {
+  const size_t hash = line.find_first_not_of(" \t");
+  if (hash == std::string::npos || line[hash] != '#') return std::nullopt;
+  const size_t word = line.find_first_not_of(" \t", hash + 1);
+  if (word == std::string::npos || line.compare(word, 7, "include") != 0) return std::nullopt;
+  const size_t open = line.find_first_not_of(" \t", word + 7);
+  if (open == std::string::npos || line[open] != '"') return std::nullopt;
+  const size_t close = line.find('"', open + 1);
+  if (close == std::string::npos) return std::nullopt;
+  return line.substr(open + 1, close - open - 1);
+}
+
 std::vector<Include> IncludesBelow(const fs::path& root, const std::string& folder) {
-  static const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<Include> found;
   for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
     const std::string extension = entry.path().extension().string();
@@ -50,9 +61,8 @@ std::vector<Include> IncludesBelow(const fs::path& root, const std::string& fold
     std::ifstream in(entry.path());
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
-      std::smatch match;
-      if (std::regex_search(text, match, quoted)) {
-        found.push_back({fs::relative(entry.path(), root).string(), number, match[1]});
+      if (const std::optional<std::string> target = QuotedInclude(text)) {
+        found.push_back({fs::relative(entry.path(), root).string(), number, *target});
       }
     }
   }
