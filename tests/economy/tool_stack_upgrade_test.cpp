@@ -28,8 +28,6 @@
 #include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/physics/capsule_collider.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
@@ -39,7 +37,7 @@
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
 #include "miner/miner.h"
-#include "tests/world/world_fixture.h"
+#include "tests/economy/player_miner_fixture.h"
 
 namespace {
 
@@ -59,7 +57,7 @@ namespace GlobalKeys = Lodestride::GlobalKeys;
 
 constexpr Vector3 kAway{0.0f, 0.0f, -40.0f};
 
-class ToolStackUpgrade : public TestSupport::WorldFixture {
+class ToolStackUpgrade : public TestSupport::PlayerMinerFixture {
  protected:
   ToolStackUpgrade() {
     UseStore({});
@@ -115,23 +113,10 @@ class ToolStackUpgrade : public TestSupport::WorldFixture {
     Listen();
   }
 
-  /// The player, tagged "Player", with a capsule on a kinematic body, away from every building.
+  /// The player, away from every building.
   Miner& MakeMiner(int capacity = 9999) {
-    scene.BeginLoad();
-    SceneObject& root = scene.CreateObject("Miner");
-    root.SetTag("Player");
-    root.GetTransform().SetPosition(kAway);
-    auto& capsule = root.AddComponent<Engine::CapsuleCollider>();
-    capsule.radius = 0.4f;
-    capsule.height = 1.8f;
-    auto& body = root.AddComponent<Engine::Rigidbody>();
-    body.isKinematic = true;
-    body.useGravity = false;
-    Miner& made = AddStackMiner(root);
-    made.currentCapacity = capacity;
-    scene.FinishLoad();
-    miner = &made;
-    return made;
+    miner = &MakePlayerMiner(capacity, kAway);
+    return *miner;
   }
 
   void MakeCoins(double coins) {
