@@ -24,6 +24,10 @@ bool Building_Upgradable::FreeUpgradeOffered() {
   return TutorialEvents::TutorialIsFinished() && MonetizationCalls::UseMonetization();
 }
 
+Building_Upgradable::Building_Upgradable(Engine::StaticValue<int>& level, Engine::StaticValue<double>& price,
+                                         Engine::StaticValue<double>& priceFull)
+    : currentLevel(level), currentPrice(price), currentPriceFull(priceFull) {}
+
 // ---- Lifetime --------------------------------------------------------------------------------
 
 // Creation only shows or hides: the pool and the level's lists may not be ready to load from.
@@ -78,9 +82,9 @@ void Building_Upgradable::SetActive(bool active) {
     Building::SetActive(true);
     return;
   }
-  savingOnDeactivation = true;
+  savingOnDeactivation_ = true;
   Building::SetActive(false);
-  savingOnDeactivation = false;
+  savingOnDeactivation_ = false;
 }
 
 // Loading waits for the first active step, which loads anyway.
@@ -94,6 +98,12 @@ void Building_Upgradable::OnActivated() {
   if (WaitsForUpgradeStep() && !ToolUpgradeStepShown()) return;
   Building::OnActivated();
   if (Started()) LoadGame();
+}
+
+void Building_Upgradable::HideUntilUpgradeStep() {
+  if (ToolUpgradeStepShown()) return;
+  OnDectivated();
+  TutorialEvents::OnToolUpgradeTutorialActivated.Subscribe(this, &Building_Upgradable::ActivateBase);
 }
 
 void Building_Upgradable::OnDectivated() {
@@ -139,7 +149,7 @@ void Building_Upgradable::EndPaying() {
 
 double Building_Upgradable::CoinsForFrame(float deltaTime) const {
   const double share = Engine::NumberText::RoundHalfToEven(currentPriceFull / currentTimePerLevel * deltaTime);
-  return std::min(currentPrice, std::max(1.0, share));
+  return std::min(currentPrice.Get(), std::max(1.0, share));
 }
 
 float Building_Upgradable::PaidFraction() const {

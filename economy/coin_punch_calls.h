@@ -19,15 +19,15 @@ struct CoinPunch {
 class CoinPunchCalls {
  public:
   static void ShowWithPunchAnimation(double value, const std::string& prefix) {
-    CoinPunch& p = last.Get();
+    CoinPunch& p = last_.Get();
     p.value = value;
     p.prefix = prefix;
     ++p.count;
   }
-  static const CoinPunch& LastPunch() { return last.Get(); }
+  static const CoinPunch& LastPunch() { return last_.Get(); }
 
  private:
-  static inline Engine::StaticValue<CoinPunch> last{CoinPunch()};
+  static inline Engine::StaticValue<CoinPunch> last_{CoinPunch()};
 };
 
 }  // namespace Lodestride

@@ -14,15 +14,15 @@ class Building_Upgradable;
 class MonetizationCalls {
  public:
   /// Whether adverts and rewarded offers are used at all.
-  static bool UseMonetization() { return useMonetization.Get(); }
-  static void SetUseMonetization(bool use) { useMonetization = use; }
+  static bool UseMonetization() { return useMonetization_.Get(); }
+  static void SetUseMonetization(bool use) { useMonetization_ = use; }
   /// Asks whether an interstitial advert is due (after a sale).
-  static void CallInterstitialDeliver() { interstitialRequests = interstitialRequests.Get() + 1; }
-  static int InterstitialRequests() { return interstitialRequests.Get(); }
+  static void CallInterstitialDeliver() { interstitialRequests_ = interstitialRequests_.Get() + 1; }
+  static int InterstitialRequests() { return interstitialRequests_.Get(); }
 
  private:
-  static inline Engine::StaticValue<bool> useMonetization{false};
-  static inline Engine::StaticValue<int> interstitialRequests{0};
+  static inline Engine::StaticValue<bool> useMonetization_{false};
+  static inline Engine::StaticValue<int> interstitialRequests_{0};
 };
 
 class FreeUpgradeEvents {

@@ -14,14 +14,20 @@
 
 namespace Lodestride {
 
+namespace {
+
+constexpr Engine::OwnerLog kLog{"StackUpgradeArrow"};
+
+}  // namespace
+
 StackUpgradeArrow::Step StackUpgradeArrow::StoredStep() {
   const Engine::PrefsValue* stored = Engine::Prefs::Find(GlobalKeys::StackUpgradeArrow);
   if (stored == nullptr) return NotShown;
   const int* step = std::get_if<int>(stored);
   if (step != nullptr && *step >= NotShown && *step <= Done) return static_cast<Step>(*step);
   const std::string shown = step != nullptr ? std::to_string(*step) : std::string(Engine::PrefsTypeText(*stored));
-  Engine::Log::Error("[StackUpgradeArrow] Saved \"" + std::string(GlobalKeys::StackUpgradeArrow) + "\" holds " +
-                     shown + ", which is not 0, 1 or 2; the arrow waits for the first full stack");
+  kLog.Error("Saved \"" + std::string(GlobalKeys::StackUpgradeArrow) + "\" holds " + shown +
+             ", which is not 0, 1 or 2; the arrow waits for the first full stack");
   return NotShown;
 }
 

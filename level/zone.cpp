@@ -72,7 +72,7 @@ void Zone::LoadGame() {
     if (terrain) terrain->LoadMiningTerrain();
   }
   RestoreKeys();
-  loaded = true;
+  loaded_ = true;
 }
 
 void Zone::UpdateNumberOfBlocks() {
@@ -129,9 +129,9 @@ void Zone::OnTriggerExit(Engine::Collider& other) {
 }
 
 void Zone::PlayerEntered() {
-  if (!loaded) return;
-  playerInside = true;
-  current = Engine::Ref<Zone>(this);
+  if (!loaded_) return;
+  playerInside_ = true;
+  current_ = Engine::Ref<Zone>(this);
   SetBuildingsActive(true);
   UpdateNumberOfCollectables(false);
   ListenToPlay(true);
@@ -142,8 +142,8 @@ void Zone::PlayerEntered() {
 }
 
 void Zone::PlayerExited() {
-  if (!loaded) return;
-  playerInside = false;
+  if (!loaded_) return;
+  playerInside_ = false;
   SetBuildingsActive(false);
   // Pieces left on the ground are lost, not carried to the next zone.
   MiningBlock::ClearContainer();
@@ -173,7 +173,7 @@ int Zone::FossilsLyingBelow() const { return 0; }
 // ---- Mining, fossils and keys ----------------------------------------------------------------
 
 void Zone::BlockMined(MiningBlock& block) {
-  if (!loaded || !OwnsLiveBlock(block)) return;
+  if (!loaded_ || !OwnsLiveBlock(block)) return;
   --activeBlocks;
   OnPctOfBlocksChanged.Invoke(ZoneCompletionBinary());
   // One key per mined block, even when the completion passed several thresholds at once.
@@ -223,8 +223,8 @@ std::string Zone::GateText() const { return "null"; }
 // ---- Subscriptions ---------------------------------------------------------------------------
 
 void Zone::ListenToPlay(bool listen) {
-  if (listen == listeningToPlay) return;
-  listeningToPlay = listen;
+  if (listen == listeningToPlay_) return;
+  listeningToPlay_ = listen;
   if (listen) {
     MiningBlock::OnBlockMined.Subscribe(this, &Zone::BlockMined);
   } else {

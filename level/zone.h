@@ -67,7 +67,7 @@ class Zone : public Engine::Behaviour {
   Engine::Ref<Gate> gate;
 
   /// The zone the player last entered, or nullptr.
-  static Zone* Current() { return current.Get().Get(); }
+  static Zone* Current() { return current_.Get().Get(); }
   static inline Engine::StaticEvent<int, const std::string&> OnPlayerEnteredZone;
   /// Zone id and its completion in percent.
   static inline Engine::StaticEvent<int, int> OnPlayerExitedZone;
@@ -86,9 +86,9 @@ class Zone : public Engine::Behaviour {
   float ZoneCompletionBinary() const;
   int KeyThresholdCount() const { return static_cast<int>(keyDropPercent.size()); }
   /// True once LoadGame ran; a zone that never loaded takes no part in play and writes nothing.
-  bool Loaded() const { return loaded; }
+  bool Loaded() const { return loaded_; }
   /// True between the player's entry and exit.
-  bool PlayerInside() const { return playerInside; }
+  bool PlayerInside() const { return playerInside_; }
 
   /// At level start: counts the terrains' standing blocks and restores the dropped keys.
   void LoadGame();
@@ -126,11 +126,11 @@ class Zone : public Engine::Behaviour {
   int FossilsLyingBelow() const;
   std::string GateText() const;
 
-  bool loaded = false;
-  bool playerInside = false;
-  bool listeningToPlay = false;
+  bool loaded_ = false;
+  bool playerInside_ = false;
+  bool listeningToPlay_ = false;
 
-  static inline Engine::StaticValue<Engine::Ref<Zone>> current{Engine::Ref<Zone>()};
+  static inline Engine::StaticValue<Engine::Ref<Zone>> current_{Engine::Ref<Zone>()};
 };
 
 }  // namespace Lodestride

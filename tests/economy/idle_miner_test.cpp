@@ -22,7 +22,6 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
-#include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/platform/application.h"
@@ -32,7 +31,7 @@
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
 #include "miner/miner.h"
-#include "tests/world/world_fixture.h"
+#include "tests/economy/player_miner_fixture.h"
 #include "world/collectable_ore.h"
 
 namespace {
@@ -68,7 +67,7 @@ std::vector<std::string> Fields(const std::string& text) {
   return fields;
 }
 
-class IdleMiner : public TestSupport::WorldFixture {
+class IdleMiner : public TestSupport::PlayerMinerFixture {
  protected:
   IdleMiner() {
     Engine::Prefs::UseBackend(std::make_unique<Engine::MemoryPrefsBackend>());
@@ -91,23 +90,7 @@ class IdleMiner : public TestSupport::WorldFixture {
   static std::string StoredStatus() { return SaveSystem::GetString(SaveKeys::IdleMinerStatus); }
   static int StoredOres() { return std::stoi(Fields(StoredStatus()).at(2)); }
 
-  /// A miner tagged "Player" with a capsule on a kinematic body and a pile 3 x 2 x 2 on its back.
-  Miner& MakeMiner(int capacity = 9999, Vector3 at = {0.0f, 0.0f, -20.0f}) {
-    scene.BeginLoad();
-    SceneObject& root = scene.CreateObject("Miner");
-    root.SetTag("Player");
-    root.GetTransform().SetPosition(at);
-    auto& capsule = root.AddComponent<Engine::CapsuleCollider>();
-    capsule.radius = 0.4f;
-    capsule.height = 1.8f;
-    auto& body = root.AddComponent<Engine::Rigidbody>();
-    body.isKinematic = true;
-    body.useGravity = false;
-    Miner& made = AddStackMiner(root);
-    made.currentCapacity = capacity;
-    scene.FinishLoad();
-    return made;
-  }
+  Miner& MakeMiner(int capacity = 9999, Vector3 at = {0.0f, 0.0f, -20.0f}) { return MakePlayerMiner(capacity, at); }
 
   /// A building at `at`: its own trigger box (1 up, 2 wide) collects, the range sphere 5 to its
   /// right pays. Nothing runs before the next frame.

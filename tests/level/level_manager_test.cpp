@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "economy/building.h"
 #include "economy/building_idle_miner.h"
 #include "economy/building_stack_capacity.h"
 #include "economy/building_tool_upgrade.h"
@@ -20,6 +19,7 @@
 #include "level/level_manager.h"
 #include "level/zone.h"
 #include "miner/miner.h"
+#include "tests/level/recording_building.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -32,6 +32,7 @@ using Lodestride::MiningTerrain;
 using Lodestride::SaveSystem;
 using Lodestride::Zone;
 using TestSupport::FilledPicture;
+using TestSupport::RecordingBuilding;
 namespace SaveKeys = Lodestride::SaveKeys;
 
 /// Zones stand 40 units apart along z; each has a trigger volume 20 deep and a terrain of a
@@ -42,16 +43,6 @@ struct ZoneLayout {
   int blocks = 4;
   std::vector<int> thresholds = {50};
   Vector3 spawn = {1.0f, 0.0f, -2.0f};
-};
-
-/// Records every switch its zone makes.
-class RecordingBuilding : public Lodestride::Building {
- public:
-  void SetActive(bool active) override {
-    switches.push_back(active);
-    Building::SetActive(active);
-  }
-  std::vector<bool> switches;
 };
 
 class LevelManagerTest : public TestSupport::WorldFixture {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "data/fossil_definition.h"
-#include "economy/building.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -17,6 +16,7 @@
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
 #include "level/zone.h"
+#include "tests/level/recording_building.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -29,22 +29,13 @@ using Lodestride::SaveSystem;
 using Lodestride::TerrainRow;
 using Lodestride::Zone;
 using TestSupport::FilledPicture;
+using TestSupport::RecordingBuilding;
 namespace SaveKeys = Lodestride::SaveKeys;
 
 constexpr double kInfinite = std::numeric_limits<double>::infinity();
 
 /// Marks the copies of the key template.
 class KeyMarker : public Engine::Behaviour {};
-
-/// Records every switch its zone makes.
-class RecordingBuilding : public Lodestride::Building {
- public:
-  void SetActive(bool active) override {
-    switches.push_back(active);
-    Building::SetActive(active);
-  }
-  std::vector<bool> switches;
-};
 
 class ZoneTest : public TestSupport::WorldFixture {
  protected:
