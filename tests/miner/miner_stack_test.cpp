@@ -207,7 +207,7 @@ TEST_F(MinerStack, TypesAreMatchedWholeNotAsPartOfALongerName) {
   miner.CollectBlock(nullptr, 0.0f, "Ore10");
   miner.CollectBlock(nullptr, 0.0f, "Ore10");
   EXPECT_THAT(newTypes, testing::ElementsAre("Ore100", "Ore10"));
-  EXPECT_EQ(miner.typeOfMinedOres, "Ore100,Ore10");
+  EXPECT_EQ(miner.Stack().TypeOfMinedOres(), "Ore100,Ore10");
 }
 
 TEST_F(MinerStack, TheSellBalloonShowsOncePerFilling) {
@@ -328,7 +328,7 @@ TEST_F(MinerStack, ASavedStackComesBackInItsOrderAndPlaces) {
   EXPECT_EQ(fullEvents, 0);
   Seconds(0.2f);
   EXPECT_EQ(fullEvents, 1) << "a full stack says so once it is set up";
-  EXPECT_TRUE(miner.stackSizeInitialized);
+  EXPECT_TRUE(miner.Stack().StackSizeInitialized());
 }
 
 TEST_F(MinerStack, PausingSavesTheStackCountedPerKind) {

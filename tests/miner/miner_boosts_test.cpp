@@ -117,10 +117,10 @@ TEST_F(MinerBoosts, AStrengthPowerUpRestartsItsDurationInsteadOfAddingToIt) {
     }
     EXPECT_EQ(strengthStarts, expectedStarts);
     Until(start + c.endsAt - 0.1);
-    EXPECT_EQ(miner.strengthMultiplier, 4.0f);
+    EXPECT_EQ(miner.Boosts().StrengthMultiplier(), 4.0f);
     EXPECT_TRUE(ended.empty());
     Until(start + c.endsAt + 0.1);
-    EXPECT_EQ(miner.strengthMultiplier, 1.0f);
+    EXPECT_EQ(miner.Boosts().StrengthMultiplier(), 1.0f);
     EXPECT_EQ(ended, std::vector<SpecialEffectType>{SpecialEffectType::Strength});
     Engine::Destroy(miner.Owner());
     Frames(1);
@@ -175,10 +175,10 @@ TEST_F(MinerBoosts, AuraAnnouncementsCarryWhetherATimerOfTheirKindRuns) {
 TEST_F(MinerBoosts, SpeedDoublesAndIsWrittenToTheSwingAnimationBothWays) {
   Miner& miner = MakeMiner();
   miner.ChangeSpeedForTime(5.0f, 4);
-  EXPECT_EQ(miner.speedMultiplier, 2.0f) << "the argument is ignored";
+  EXPECT_EQ(miner.Boosts().SpeedMultiplier(), 2.0f) << "the argument is ignored";
   EXPECT_EQ(MineSpeed(miner), 2.0f);
   Seconds(4.1f);
-  EXPECT_EQ(miner.speedMultiplier, 1.0f);
+  EXPECT_EQ(miner.Boosts().SpeedMultiplier(), 1.0f);
   EXPECT_EQ(MineSpeed(miner), 1.0f);
 }
 
@@ -281,7 +281,7 @@ TEST_F(MinerBoosts, ReachFallsFromThreeToTwoWhenOneOfItsSourcesEndsThenToOne) {
         steps[next++].second();
       }
       Until(start + at);
-      EXPECT_EQ(miner.reachMultiplier, reach) << "at " << at << " s";
+      EXPECT_EQ(miner.Boosts().ReachMultiplier(), reach) << "at " << at << " s";
     }
     Engine::Destroy(miner.Owner());
     Frames(1);
@@ -296,9 +296,9 @@ TEST_F(MinerBoosts, APowerUpEndingKeepsWhatTheMiningBoostStillGrants) {
   };
   const std::vector<Case> cases = {
       {SpecialEffectType::Strength, [](Miner& m) { m.ChangeStrengthForTime(4.0f, 2); },
-       [](const Miner& m) { return m.strengthMultiplier == 4.0f; }},
+       [](const Miner& m) { return m.Boosts().StrengthMultiplier() == 4.0f; }},
       {SpecialEffectType::Speed, [](Miner& m) { m.ChangeSpeedForTime(2.0f, 2); },
-       [](const Miner& m) { return m.speedMultiplier == 2.0f && MineSpeed(m) == 2.0f; }},
+       [](const Miner& m) { return m.Boosts().SpeedMultiplier() == 2.0f && MineSpeed(m) == 2.0f; }},
       {SpecialEffectType::DoubleOres, [](Miner& m) { m.ChangeDoubleOresForTime(2); },
        [](const Miner&) { return static_cast<bool>(MiningBlock::DoubleOres); }},
       {SpecialEffectType::Magnet, [](Miner& m) { m.ApplyMagnetBuffForTime(2); },
@@ -322,13 +322,13 @@ TEST_F(MinerBoosts, SpeedFromTheMiningBoostDropsAtOnceWhenItEnds) {
   Miner& miner = MakeMiner();
   miner.ChangeReachForTime(3.0f, 60);
   Swings(gauge->numberOfHitsToActivate);
-  EXPECT_EQ(miner.speedMultiplier, 2.0f);
+  EXPECT_EQ(miner.Boosts().SpeedMultiplier(), 2.0f);
   EXPECT_EQ(MineSpeed(miner), 2.0f);
-  EXPECT_EQ(miner.boostEffects, kReachAndSpeed);
+  EXPECT_EQ(miner.Boosts().BoostEffects(), kReachAndSpeed);
   Seconds(10.1f);
-  EXPECT_EQ(miner.speedMultiplier, 1.0f);
+  EXPECT_EQ(miner.Boosts().SpeedMultiplier(), 1.0f);
   EXPECT_EQ(MineSpeed(miner), 1.0f);
-  EXPECT_EQ(miner.boostEffects, SpecialEffectType::None);
+  EXPECT_EQ(miner.Boosts().BoostEffects(), SpecialEffectType::None);
 }
 
 // ---- The mining gauge ----------------------------------------------------------------------
@@ -417,7 +417,7 @@ TEST_F(MinerBoosts, DeveloperKeysGiveAMagnetOrAReachBoostOnlyWhereAKeyboardExist
     Frames(1);
     EXPECT_EQ(magnetStarts, c.magnetSeconds > 0 ? std::vector<int>{c.magnetSeconds} : std::vector<int>{});
     EXPECT_EQ(reachStarts, c.reachSeconds > 0 ? std::vector<int>{c.reachSeconds} : std::vector<int>{});
-    EXPECT_EQ(miner.reachMultiplier, c.reachSeconds > 0 ? 3.0f : 1.0f);
+    EXPECT_EQ(miner.Boosts().ReachMultiplier(), c.reachSeconds > 0 ? 3.0f : 1.0f);
     Engine::Destroy(miner.Owner());
     Frames(1);
   }
