@@ -145,23 +145,11 @@ void MinerMining::ConsiderUpgradeBalloon(Miner& miner, const MiningBlock& block,
 }
 
 void MinerMining::ActivateUpgradeBalloon(Miner& miner) {
-  if (upgradeBalloonShown_) return;
-  miner.StopRoutine(upgradeBalloonCoroutine_);
-  if (miner.upgradeBalloon) miner.upgradeBalloon->SetActive(true);
-  upgradeBalloonCoroutine_ =
-      miner.StartRoutine(HideUpgradeBalloonAfter(miner, static_cast<float>(miner.balloonTime)));
-  upgradeBalloonShown_ = true;
-}
-
-// Runs on the miner, so it never outlives the miner it points at.
-Engine::Routine MinerMining::HideUpgradeBalloonAfter(Miner& miner, float seconds) {
-  co_await Engine::WaitSeconds{seconds};
-  if (miner.upgradeBalloon) miner.upgradeBalloon->SetActive(false);
-  upgradeBalloonCoroutine_ = {};
+  upgradeBalloonTimer_.Show(miner, miner.upgradeBalloon, static_cast<float>(miner.balloonTime));
 }
 
 void MinerMining::SetCurrentDamage(Miner& miner, double newDamage) {
-  upgradeBalloonShown_ = false;
+  upgradeBalloonTimer_.Rearm();
   if (newDamage > miner.damage && miner.upgradeBalloon && miner.upgradeBalloon->ActiveSelf()) {
     miner.upgradeBalloon->SetActive(false);
   }

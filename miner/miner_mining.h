@@ -12,7 +12,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/core/routine.h"
+#include "miner/balloon_timer.h"
 
 namespace Engine {
 class Collider;
@@ -72,16 +72,14 @@ class MinerMining {
   void Swing(Miner& miner);
   void Strike(Miner& miner, const MiningHit& hit, double hitDamage);
   void ConsiderUpgradeBalloon(Miner& miner, const MiningBlock& block, double hitDamage);
-  Engine::Routine HideUpgradeBalloonAfter(Miner& miner, float seconds);
 
   std::vector<MiningHit> hitInfo_;
   /// What the sphere cast answers, kept so a swing allocates nothing once it has grown.
   std::vector<Engine::RaycastHit> reachScratch_;
   float miningTimer_ = 0.0f;
   float hitTimer_ = 0.0f;
-  /// Shown already for the current damage; a new damage clears it.
-  bool upgradeBalloonShown_ = false;
-  Engine::RoutineHandle upgradeBalloonCoroutine_;
+  /// Shows once per damage value: a new damage re-arms it.
+  BalloonTimer upgradeBalloonTimer_;
 };
 
 }  // namespace Lodestride

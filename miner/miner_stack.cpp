@@ -238,23 +238,11 @@ void MinerStack::CapacityChanged(Miner& miner, int newCapacity) {
 // ---- Sell balloon ----------------------------------------------------------------------------
 
 void MinerStack::ActivateSellOresBalloon(Miner& miner) {
-  if (sellOresBalloonShown_) return;
-  miner.StopRoutine(sellOresBalloonCoroutine_);
-  if (miner.sellOresBalloon) miner.sellOresBalloon->SetActive(true);
-  sellOresBalloonCoroutine_ =
-      miner.StartRoutine(HideSellOresBalloonAfter(miner, static_cast<float>(miner.balloonTime)));
-  sellOresBalloonShown_ = true;
-}
-
-// Runs on the miner, so it never outlives the miner it points at.
-Engine::Routine MinerStack::HideSellOresBalloonAfter(Miner& miner, float seconds) {
-  co_await Engine::WaitSeconds{seconds};
-  if (miner.sellOresBalloon) miner.sellOresBalloon->SetActive(false);
-  sellOresBalloonCoroutine_ = {};
+  sellOresBalloonTimer_.Show(miner, miner.sellOresBalloon, static_cast<float>(miner.balloonTime));
 }
 
 void MinerStack::HideSellOresBalloon(const Miner& miner) {
-  sellOresBalloonShown_ = false;
+  sellOresBalloonTimer_.Rearm();
   if (miner.sellOresBalloon) miner.sellOresBalloon->SetActive(false);
 }
 

@@ -12,7 +12,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/core/routine.h"
+#include "miner/balloon_timer.h"
 
 namespace Engine {
 class Transform;
@@ -74,7 +74,6 @@ class MinerStack {
   static void FlyToBackpack(Miner& miner, CollectableOre& piece, float time, int slot, bool hideOnArrival);
   static void PlaceOnBackpack(const Miner& miner, CollectableOre& piece, int slot);
   void HideSellOresBalloon(const Miner& miner);
-  Engine::Routine HideSellOresBalloonAfter(Miner& miner, float seconds);
 
   /// The carried ores as runs of one kind, bottom first: names and counts, not pieces or blocks.
   std::vector<OreRun> blocksCollected_;
@@ -83,9 +82,8 @@ class MinerStack {
   std::string typeOfMinedOres_;
   bool stackLoaded_ = false;
   bool stackSizeInitialized_ = false;
-  /// Shown once per filling; taking ores off lets it show again.
-  bool sellOresBalloonShown_ = false;
-  Engine::RoutineHandle sellOresBalloonCoroutine_;
+  /// Shows once per filling: taking ores off re-arms it.
+  BalloonTimer sellOresBalloonTimer_;
 };
 
 }  // namespace Lodestride
