@@ -6,7 +6,8 @@
 
 namespace Lodestride {
 
-void BalloonTimer::Show(Engine::Behaviour& host, const Engine::Ref<Engine::SceneObject>& balloon, float seconds) {
+void BalloonTimer::Show(Engine::Behaviour& host, const Engine::Ref<Engine::SceneObject>& balloon,
+                        float seconds) {
   if (shown_) return;
   host.StopRoutine(hiding_);
   if (balloon) balloon->SetActive(true);
@@ -14,7 +15,8 @@ void BalloonTimer::Show(Engine::Behaviour& host, const Engine::Ref<Engine::Scene
   shown_ = true;
 }
 
-Engine::Routine BalloonTimer::HideAfter(const Engine::Ref<Engine::SceneObject>& balloon, float seconds) {
+Engine::Routine BalloonTimer::HideAfter(const Engine::Ref<Engine::SceneObject>& balloon,
+                                        float seconds) {
   co_await Engine::WaitSeconds{seconds};
   if (balloon) balloon->SetActive(false);
   hiding_ = {};

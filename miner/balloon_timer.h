@@ -16,7 +16,8 @@ class BalloonTimer {
  public:
   /// Shows `balloon` and hides it after `seconds`, unless shown already since the last Rearm.
   /// The hiding runs on `host` and reads `balloon` then, so `balloon` must be a field of `host`.
-  void Show(Engine::Behaviour& host, const Engine::Ref<Engine::SceneObject>& balloon, float seconds);
+  void Show(Engine::Behaviour& host, const Engine::Ref<Engine::SceneObject>& balloon,
+            float seconds);
   /// Lets the next Show show the balloon again.
   void Rearm() { shown_ = false; }
 

@@ -145,9 +145,13 @@ void Miner::CollectBlock(CollectableOre* newBlock, float time, const std::string
 
 void Miner::CollectBlock(CollectableOre& newBlock) { stack_.CollectBlock(*this, newBlock); }
 
-void Miner::CollectBlock(const std::string& oreName, float time) { stack_.CollectBlock(*this, oreName, time); }
+void Miner::CollectBlock(const std::string& oreName, float time) {
+  stack_.CollectBlock(*this, oreName, time);
+}
 
-std::vector<Engine::Transform*> Miner::GetOres(int quantity) { return stack_.GetOres(*this, quantity); }
+std::vector<Engine::Transform*> Miner::GetOres(int quantity) {
+  return stack_.GetOres(*this, quantity);
+}
 
 void Miner::DecreaseOreQuantity(int quantity) {
   for (Engine::Transform* piece : GetOres(quantity)) piece->Owner().SetActive(false);
@@ -183,9 +187,13 @@ void Miner::ChangeSpeedForTime(float /*speedMultiplier*/, int time) {
   boosts_.Start(*this, SpecialEffectType::Speed, time);
 }
 
-void Miner::ChangeDoubleOresForTime(int time) { boosts_.Start(*this, SpecialEffectType::DoubleOres, time); }
+void Miner::ChangeDoubleOresForTime(int time) {
+  boosts_.Start(*this, SpecialEffectType::DoubleOres, time);
+}
 
-void Miner::ApplyMagnetBuffForTime(int time) { boosts_.Start(*this, SpecialEffectType::Magnet, time); }
+void Miner::ApplyMagnetBuffForTime(int time) {
+  boosts_.Start(*this, SpecialEffectType::Magnet, time);
+}
 
 void Miner::StrengthBoostEnded() { boosts_.End(*this, SpecialEffectType::Strength); }
 
@@ -197,9 +205,13 @@ void Miner::DoubleOresBoostEnded() { boosts_.End(*this, SpecialEffectType::Doubl
 
 void Miner::MagnetBuffEnded() { boosts_.End(*this, SpecialEffectType::Magnet); }
 
-void Miner::SetBuff(SpecialEffectType effect, bool active) { boosts_.SetBuff(*this, effect, active); }
+void Miner::SetBuff(SpecialEffectType effect, bool active) {
+  boosts_.SetBuff(*this, effect, active);
+}
 
-void Miner::BoostChanged(bool active, SpecialEffectType powers) { boosts_.BoostChanged(*this, active, powers); }
+void Miner::BoostChanged(bool active, SpecialEffectType powers) {
+  boosts_.BoostChanged(*this, active, powers);
+}
 
 bool Miner::HasNoPickaxeBuff() const { return boosts_.HasNoPickaxeBuff(*this); }
 
@@ -207,7 +219,9 @@ bool Miner::HasNoAuraBuff() const { return boosts_.HasNoAuraBuff(*this); }
 
 bool Miner::IsMagnetActive() const { return BoostTimerRuns(SpecialEffectType::Magnet); }
 
-bool Miner::BoostTimerRuns(SpecialEffectType effect) const { return boosts_.BoostTimerRuns(*this, effect); }
+bool Miner::BoostTimerRuns(SpecialEffectType effect) const {
+  return boosts_.BoostTimerRuns(*this, effect);
+}
 
 // ---- Developer keys --------------------------------------------------------------------------
 

@@ -114,8 +114,8 @@ class Miner : public BaseInstance<Miner>, public MinerEvents {
   Engine::Ref<OreMagnet> oreMagnet;
   /// Shown while the mining boost is on.
   Engine::Ref<Engine::SceneObject> boostFXObj;
-  /// Stays empty: the mining boost (MiningBoost) times itself, and power-ups run their timers
-  /// in MinerBoosts.
+  /// A slot for a routine of the mining boost that stays empty: MiningBoost times the boost
+  /// itself, and the power-ups' timers are MinerBoosts' own.
   Engine::RoutineHandle boostCoroutine;
 
   // ---- Mining ----
@@ -140,8 +140,8 @@ class Miner : public BaseInstance<Miner>, public MinerEvents {
   bool IsFullCapacity() const { return BlocksCollected() >= currentCapacity; }
   /// The carried ores as runs of one kind, bottom first.
   const std::vector<OreRun>& CarriedOres() const { return stack_.CarriedOres(); }
-  /// Takes `ore` onto the stack, with `newBlock` flying to the back over `time` seconds when
-  /// given; a full stack hands the piece back to the ground.
+  /// Takes `ore` onto the stack, with `newBlock` (an ore piece, not a block) flying to the back
+  /// over `time` seconds when given; a full stack hands the piece back to the ground.
   void CollectBlock(CollectableOre* newBlock, float time, const std::string& ore);
   /// A piece picked up from the ground.
   void CollectBlock(CollectableOre& newBlock);

@@ -37,9 +37,11 @@ struct BoostKind {
 
 // The timers follow this order.
 constexpr std::array<BoostKind, MinerBoosts::kKinds> kBoostKinds{{
-    {SpecialEffectType::Strength, &MinerEvents::OnStrengthBoostStarted, Look::Pickaxe, kPickaxeVibration},
+    {SpecialEffectType::Strength, &MinerEvents::OnStrengthBoostStarted, Look::Pickaxe,
+     kPickaxeVibration},
     {SpecialEffectType::Reach, &MinerEvents::OnReachBoostStarted, Look::Pickaxe, kPickaxeVibration},
-    {SpecialEffectType::DoubleOres, &MinerEvents::OnDoubleOreBoostStarted, Look::Aura, kAuraVibration},
+    {SpecialEffectType::DoubleOres, &MinerEvents::OnDoubleOreBoostStarted, Look::Aura,
+     kAuraVibration},
     {SpecialEffectType::Speed, &MinerEvents::OnSpeedBoostStarted, Look::Aura, kAuraVibration},
     {SpecialEffectType::Magnet, &MinerEvents::OnMagnetBoostStarted, Look::Magnet, nullptr},
 }};
@@ -61,7 +63,8 @@ void AnnounceStart(Miner& miner, const BoostKind& kind, int seconds) {
   kind.started->Invoke(seconds);
   if (kind.look == Look::Pickaxe) MinerEvents::OnPickaxeMustChange.Invoke(kind.effect);
   if (kind.look == Look::Aura) MinerEvents::OnBuffMustChangeState.Invoke(kind.effect, true);
-  if (kind.vibration != nullptr) QuilHaptics::QuilHapticsVibrator::VibrateWithDB(kind.vibration, &miner, false);
+  if (kind.vibration != nullptr)
+    QuilHaptics::QuilHapticsVibrator::VibrateWithDB(kind.vibration, &miner, false);
 }
 
 }  // namespace
@@ -102,11 +105,13 @@ bool MinerBoosts::BoostTimerRuns(const Miner& miner, SpecialEffectType effect) c
 }
 
 bool MinerBoosts::HasNoPickaxeBuff(const Miner& miner) const {
-  return !BoostTimerRuns(miner, SpecialEffectType::Strength) && !BoostTimerRuns(miner, SpecialEffectType::Reach);
+  return !BoostTimerRuns(miner, SpecialEffectType::Strength) &&
+         !BoostTimerRuns(miner, SpecialEffectType::Reach);
 }
 
 bool MinerBoosts::HasNoAuraBuff(const Miner& miner) const {
-  return !BoostTimerRuns(miner, SpecialEffectType::DoubleOres) && !BoostTimerRuns(miner, SpecialEffectType::Speed);
+  return !BoostTimerRuns(miner, SpecialEffectType::DoubleOres) &&
+         !BoostTimerRuns(miner, SpecialEffectType::Speed);
 }
 
 // ---- Switches --------------------------------------------------------------------------------

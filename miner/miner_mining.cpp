@@ -58,7 +58,8 @@ void MinerMining::AnnounceWalk(const Miner& miner) {
 
 void MinerMining::SearchAndSwing(Miner& miner, float deltaTime) {
   const Engine::Transform& self = miner.GetTransform();
-  MiningBlock* target = miner.sensor ? miner.sensor->GetClosestBlock(self.Position(), self.Forward()) : nullptr;
+  MiningBlock* target =
+      miner.sensor ? miner.sensor->GetClosestBlock(self.Position(), self.Forward()) : nullptr;
   if (target == nullptr) {
     MinerEvents::OnStopMining.Invoke();
     return;
@@ -141,7 +142,8 @@ void MinerMining::ConsiderUpgradeBalloon(Miner& miner, const MiningBlock& block,
   if (!miner.upgradeBalloon || miner.upgradeBalloon->ActiveSelf()) return;
   const double left = block.CurrentHP();
   if (left <= 0.0) return;
-  if (hitDamage / left <= static_cast<double>(miner.ratioForUpgradeBaloon)) ActivateUpgradeBalloon(miner);
+  if (hitDamage / left <= static_cast<double>(miner.ratioForUpgradeBaloon))
+    ActivateUpgradeBalloon(miner);
 }
 
 void MinerMining::ActivateUpgradeBalloon(Miner& miner) {

@@ -28,7 +28,9 @@ namespace {
 
 constexpr Engine::OwnerLog kLog{"Miner"};
 
-int CeilDiv(int value, int divisor) { return divisor <= 0 ? value : (value + divisor - 1) / divisor; }
+int CeilDiv(int value, int divisor) {
+  return divisor <= 0 ? value : (value + divisor - 1) / divisor;
+}
 
 bool IsSavableName(std::string_view name) {
   return !name.empty() && name.find_first_of(",;") == std::string_view::npos;
@@ -42,7 +44,8 @@ void WarnSaved(std::string_view key, const std::string& what) {
 bool IsKnownOre(const Miner& miner, const std::string& name) {
   if (!IsSavableName(name)) return false;
   if (!miner.oreTable) return true;
-  return miner.oreTable->definitionsDictionary.find(name) != miner.oreTable->definitionsDictionary.end();
+  return miner.oreTable->definitionsDictionary.find(name) !=
+         miner.oreTable->definitionsDictionary.end();
 }
 
 float FlightTime(const Miner& miner) {
@@ -57,7 +60,8 @@ void MinerStack::CollectBlock(Miner& miner, CollectableOre& newBlock) {
   CollectBlock(miner, &newBlock, FlightTime(miner), newBlock.id);
 }
 
-void MinerStack::CollectBlock(Miner& miner, CollectableOre* newBlock, float time, const std::string& ore) {
+void MinerStack::CollectBlock(Miner& miner, CollectableOre* newBlock, float time,
+                              const std::string& ore) {
   if (miner.currentCapacity < carriedCount_ + 1 && !miner.IsMagnetActive()) {
     if (newBlock != nullptr) newBlock->BeNotCollected();
     return;
@@ -72,7 +76,8 @@ void MinerStack::CollectBlock(Miner& miner, CollectableOre* newBlock, float time
   // Out of the ore container: clearing a zone must not take back a piece the stack owns.
   newBlock->GetTransform().SetParent(nullptr, true);
   std::vector<Engine::SerialRef<CollectableOre>>& pile = miner.blocksInBackpack;
-  const bool needsSlot = CeilDiv(carriedCount_, miner.blocksForEachBackpackSlot) != static_cast<int>(pile.size());
+  const bool needsSlot =
+      CeilDiv(carriedCount_, miner.blocksForEachBackpackSlot) != static_cast<int>(pile.size());
   if (needsSlot) pile.emplace_back(newBlock);
   FlyToBackpack(miner, *newBlock, time, static_cast<int>(pile.size()), !needsSlot);
   UpdateStackSize(miner);
@@ -92,7 +97,8 @@ void MinerStack::CollectBlock(Miner& miner, const std::string& oreName, float ti
   const int slotsNeeded = CeilDiv(carriedCount_ + 1, miner.blocksForEachBackpackSlot);
   CollectableOre* piece = nullptr;
   if (static_cast<int>(miner.blocksInBackpack.size()) < slotsNeeded) {
-    piece = CollectableOre::GetOre(oreName, miner.GetTransform().Position(), Engine::Quaternion::Identity(), true);
+    piece = CollectableOre::GetOre(oreName, miner.GetTransform().Position(),
+                                   Engine::Quaternion::Identity(), true);
   }
   CollectBlock(miner, piece, time, oreName);
 }
@@ -127,10 +133,12 @@ void MinerStack::NoteOreType(const std::string& name) {
 
 // Runs on the piece itself: a piece switched off on the way stops flying. The miner may be gone
 // by the second half, and the backpack may have been swapped meanwhile.
-void MinerStack::FlyToBackpack(Miner& miner, CollectableOre& piece, float time, int slot, bool hideOnArrival) {
+void MinerStack::FlyToBackpack(Miner& miner, CollectableOre& piece, float time, int slot,
+                               bool hideOnArrival) {
   const Engine::Ref<CollectableOre> flying(&piece);
   const Engine::Ref<Miner> self(&miner);
-  const Vector3 top = miner.backpackTopObj ? miner.backpackTopObj->Position() : miner.GetTransform().Position();
+  const Vector3 top =
+      miner.backpackTopObj ? miner.backpackTopObj->Position() : miner.GetTransform().Position();
   auto secondHalf = [self, flying, time, slot, hideOnArrival] {
     if (!flying || !self || !self->backpackRootObj) return;
     Engine::Transform& root = *self->backpackRootObj;
@@ -176,7 +184,8 @@ Vector3 MinerStack::GetOreBackpackPosition(const Miner& miner, int numberOfVisua
     wall = (i % (width * length)) / width;
   }
   const Vector3 spacing = miner.blockDistanceOffset;
-  return {spacing.x * x, spacing.y * static_cast<float>(level), spacing.z * static_cast<float>(wall)};
+  return {spacing.x * x, spacing.y * static_cast<float>(level),
+          spacing.z * static_cast<float>(wall)};
 }
 
 void MinerStack::UpdateStackSize(const Miner& miner) {
@@ -196,7 +205,8 @@ void MinerStack::UpdateStackSize(const Miner& miner) {
       Vector3{static_cast<float>(walls), static_cast<float>(levels), static_cast<float>(columns)});
 }
 
-void MinerStack::SetBackpack(Miner& miner, Engine::Ref<Engine::Transform> top, Engine::Ref<Engine::Transform> root) {
+void MinerStack::SetBackpack(Miner& miner, Engine::Ref<Engine::Transform> top,
+                             Engine::Ref<Engine::Transform> root) {
   miner.backpackTopObj = top;
   miner.backpackRootObj = root;
   const std::vector<Engine::SerialRef<CollectableOre>>& pile = miner.blocksInBackpack;
@@ -212,9 +222,12 @@ void MinerStack::SetBackpack(Miner& miner, Engine::Ref<Engine::Transform> top, E
 std::vector<Engine::Transform*> MinerStack::GetOres(Miner& miner, int quantity) {
   std::vector<Engine::SerialRef<CollectableOre>>& pile = miner.blocksInBackpack;
   quantity = std::clamp(quantity, 0, carriedCount_);
-  const int pieces = std::min(CeilDiv(quantity, miner.blocksForEachBackpackSlot), static_cast<int>(pile.size()));
-  if (quantity > 0 && carriedCount_ - quantity < miner.currentCapacity) MinerEvents::OnMaxCapacityLiberated.Invoke();
-  for (int taken = 0; taken < quantity; ++taken) MinerEvents::OnOreRemoved.Invoke(RemoveTopCarried());
+  const int pieces =
+      std::min(CeilDiv(quantity, miner.blocksForEachBackpackSlot), static_cast<int>(pile.size()));
+  if (quantity > 0 && carriedCount_ - quantity < miner.currentCapacity)
+    MinerEvents::OnMaxCapacityLiberated.Invoke();
+  for (int taken = 0; taken < quantity; ++taken)
+    MinerEvents::OnOreRemoved.Invoke(RemoveTopCarried());
   std::vector<Engine::Transform*> handed;
   for (int taken = 0; taken < pieces; ++taken) {
     CollectableOre* piece = pile.back().Get();
@@ -228,8 +241,8 @@ std::vector<Engine::Transform*> MinerStack::GetOres(Miner& miner, int quantity) 
 }
 
 void MinerStack::CapacityChanged(Miner& miner, int newCapacity) {
-  if (stackSizeInitialized_ && carriedCount_ >= miner.currentCapacity && carriedCount_ < newCapacity &&
-      !miner.IsMagnetActive()) {
+  if (stackSizeInitialized_ && carriedCount_ >= miner.currentCapacity &&
+      carriedCount_ < newCapacity && !miner.IsMagnetActive()) {
     MinerEvents::OnMaxCapacityLiberated.Invoke();
   }
   miner.currentCapacity = newCapacity;
@@ -279,7 +292,8 @@ void MinerStack::LoadStack(Miner& miner) {
   LoadBackpackPieces(miner, SaveSystem::GetString(SaveKeys::OresInBackpack));
   stackLoaded_ = true;
   // Runs on the miner, so it never calls back into a part whose miner is gone.
-  GenericCoroutines::DoAfterTime(Miner::kStackReportDelay, [this, &miner] { ReportLoadedStack(miner); }, &miner);
+  GenericCoroutines::DoAfterTime(
+      Miner::kStackReportDelay, [this, &miner] { ReportLoadedStack(miner); }, &miner);
 }
 
 // Each "name,count;" entry stands alone: a damaged one is skipped and the rest still load.
@@ -294,8 +308,10 @@ void MinerStack::LoadCarriedOres(const Miner& miner, const std::string& saved) {
     }
     const std::string name(pair[0]);
     const std::optional<int> count = Engine::NumberText::TryParseInt(pair[1]);
-    if (!count || *count < 0 || *count > Miner::kMostOresOfAKind || *count > INT_MAX - carriedCount_) {
-      WarnSaved(key, "count \"" + std::string(pair[1]) + "\" of " + name + " is not a sane number of ores");
+    if (!count || *count < 0 || *count > Miner::kMostOresOfAKind ||
+        *count > INT_MAX - carriedCount_) {
+      WarnSaved(key, "count \"" + std::string(pair[1]) + "\" of " + name +
+                         " is not a sane number of ores");
       continue;
     }
     if (!IsKnownOre(miner, name)) {
@@ -310,7 +326,8 @@ void MinerStack::LoadCarriedOres(const Miner& miner, const std::string& saved) {
 void MinerStack::LoadBackpackPieces(Miner& miner, const std::string& saved) {
   if (saved.empty()) return;
   std::vector<Engine::SerialRef<CollectableOre>>& pile = miner.blocksInBackpack;
-  const size_t needed = static_cast<size_t>(CeilDiv(carriedCount_, miner.blocksForEachBackpackSlot));
+  const size_t needed =
+      static_cast<size_t>(CeilDiv(carriedCount_, miner.blocksForEachBackpackSlot));
   for (std::string_view id : StringExtensions::Split(saved, ',')) {
     const std::string name(id);
     if (pile.size() == needed) {
@@ -323,7 +340,8 @@ void MinerStack::LoadBackpackPieces(Miner& miner, const std::string& saved) {
       continue;
     }
     const int slot = static_cast<int>(pile.size()) + 1;
-    const Vector3 root = miner.backpackRootObj ? miner.backpackRootObj->Position() : miner.GetTransform().Position();
+    const Vector3 root =
+        miner.backpackRootObj ? miner.backpackRootObj->Position() : miner.GetTransform().Position();
     CollectableOre* piece = CollectableOre::GetOre(name, root + GetOreBackpackPosition(miner, slot),
                                                    Engine::Quaternion::Identity(), true);
     if (piece == nullptr) continue;

@@ -34,7 +34,8 @@ class MinerStack {
   /// Carried ores, whatever number of visible pieces stands for them.
   int BlocksCollected() const { return carriedCount_; }
   const std::vector<OreRun>& CarriedOres() const { return blocksCollected_; }
-  /// Every ore kind ever collected, comma-separated, first collected first.
+  /// Every ore kind ever taken onto the stack (mined or handed over), comma-separated, first
+  /// taken first.
   const std::string& TypeOfMinedOres() const { return typeOfMinedOres_; }
   /// The loaded stack has been reported (size and, when full, capacity reached).
   bool StackSizeInitialized() const { return stackSizeInitialized_; }
@@ -56,7 +57,8 @@ class MinerStack {
   static void UpdateStackSize(const Miner& miner);
   void CapacityChanged(Miner& miner, int newCapacity);
   /// A new character model: the pile moves to its root.
-  static void SetBackpack(Miner& miner, Engine::Ref<Engine::Transform> top, Engine::Ref<Engine::Transform> root);
+  static void SetBackpack(Miner& miner, Engine::Ref<Engine::Transform> top,
+                          Engine::Ref<Engine::Transform> root);
   void ActivateSellOresBalloon(Miner& miner);
 
   /// Reads the saved stack and reports it a moment later.
@@ -71,7 +73,8 @@ class MinerStack {
   void AddCarried(const std::string& name, int count);
   std::string RemoveTopCarried();
   void NoteOreType(const std::string& name);
-  static void FlyToBackpack(Miner& miner, CollectableOre& piece, float time, int slot, bool hideOnArrival);
+  static void FlyToBackpack(Miner& miner, CollectableOre& piece, float time, int slot,
+                            bool hideOnArrival);
   static void PlaceOnBackpack(const Miner& miner, CollectableOre& piece, int slot);
   void HideSellOresBalloon(const Miner& miner);
 
