@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,11 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/platform/haptics.h"
 #include "engine/platform/input.h"
+#include "feedback/quil_haptics_vibrator.h"
+#include "feedback/vibration_data_asset.h"
+#include "feedback/vibration_data_db.h"
 #include "miner/miner.h"
 #include "miner/mining_boost.h"
 #include "miner/player_character_controller.h"
@@ -91,6 +96,138 @@ class MinerBoosts : public TestSupport::WorldFixture {
 };
 
 // ---- Power-up timers -----------------------------------------------------------------------
+
+std::string KindName(SpecialEffectType kind) {
+  switch (kind) {
+    case SpecialEffectType::None: return "None";
+    case SpecialEffectType::Strength: return "Strength";
+    case SpecialEffectType::Reach: return "Reach";
+    case SpecialEffectType::DoubleOres: return "DoubleOres";
+    case SpecialEffectType::Speed: return "Speed";
+    case SpecialEffectType::Magnet: return "Magnet";
+    default: return "other";
+  }
+}
+
+/// Everything a power-up announces, in order, with the phone's taps told apart by intensity.
+class BoostLog {
+ public:
+  static constexpr float kPickaxeTap = 0.25f;
+  static constexpr float kAuraTap = 0.75f;
+
+  explicit BoostLog(Engine::Scene& scene) {
+    AddPreset("CollectSpecialPickaxe", kPickaxeTap);
+    AddPreset("CollectObelisk", kAuraTap);
+    scene.CreateObject("Haptics").AddComponent<QuilHaptics::QuilHapticsVibrator>().vibrationDataDB =
+        &presets_;
+    Started(Miner::OnStrengthBoostStarted, "Strength");
+    Started(Miner::OnReachBoostStarted, "Reach");
+    Started(Miner::OnDoubleOreBoostStarted, "DoubleOres");
+    Started(Miner::OnSpeedBoostStarted, "Speed");
+    Started(Miner::OnMagnetBoostStarted, "Magnet");
+    Miner::OnPickaxeMustChange.Subscribe(
+        [this](SpecialEffectType t) { lines_.push_back("pickaxe " + KindName(t)); });
+    Miner::OnBuffMustChangeState.Subscribe([this](SpecialEffectType t, bool on) {
+      lines_.push_back("aura " + KindName(t) + (on ? " on" : " off"));
+    });
+    Miner::OnBuffEnded.Subscribe(
+        [this](SpecialEffectType t) { lines_.push_back("ended " + KindName(t)); });
+    Miner::OnMaxCapacityLiberated.Subscribe([this] { lines_.push_back("capacity freed"); });
+    Miner::OnMaxCapacityReached.Subscribe([this] { lines_.push_back("capacity reached"); });
+  }
+
+  /// The lines since the last call, the taps taken since then last.
+  std::vector<std::string> Take() {
+    for (const Engine::HapticPulse& pulse : Engine::Haptics::TakePulses()) {
+      lines_.push_back(pulse.intensity == kPickaxeTap ? "tap pickaxe"
+                       : pulse.intensity == kAuraTap  ? "tap aura"
+                                                      : "tap ?");
+    }
+    return std::exchange(lines_, {});
+  }
+
+ private:
+  void AddPreset(const char* name, float intensity) {
+    taps_.push_back(std::make_unique<QuilHaptics::VibrationDataAsset>(name));
+    taps_.back()->data.type = QuilHaptics::VibrationType::Transient;
+    taps_.back()->data.intensity = intensity;
+    presets_.VibrationDataAssets.emplace_back(taps_.back().get());
+  }
+
+  void Started(Engine::StaticEvent<int>& started, const std::string& kind) {
+    started.Subscribe([this, kind](int seconds) {
+      lines_.push_back(kind + " started " + std::to_string(seconds));
+    });
+  }
+
+  QuilHaptics::VibrationDataDB presets_{"Vibration_Pattern1"};
+  std::vector<std::unique_ptr<QuilHaptics::VibrationDataAsset>> taps_;
+  std::vector<std::string> lines_;
+};
+
+// Each kind of the table: its start announces again on a restart, the restart sets the end
+// anew instead of adding to it, and the end announces what only that kind announces.
+TEST_F(MinerBoosts, EachPowerUpStartsRestartsAndEndsWithItsOwnAnnouncements) {
+  struct Case {
+    SpecialEffectType kind;
+    std::function<void(Miner&, int)> start;
+    std::function<bool(const Miner&)> holds;
+    std::vector<std::string> started;
+    std::vector<std::string> ended;
+  };
+  const std::vector<Case> cases = {
+      {SpecialEffectType::Strength,
+       [](Miner& m, int t) { m.ChangeStrengthForTime(4.0f, t); },
+       [](const Miner& m) { return m.Boosts().StrengthMultiplier() == 4.0f; },
+       {"Strength started 10", "pickaxe Strength", "tap pickaxe"},
+       {"pickaxe None", "ended Strength"}},
+      {SpecialEffectType::Reach,
+       [](Miner& m, int t) { m.ChangeReachForTime(3.0f, t); },
+       [](const Miner& m) { return m.Boosts().ReachMultiplier() == 3.0f; },
+       {"Reach started 10", "pickaxe Reach", "tap pickaxe"},
+       {"pickaxe None", "ended Reach"}},
+      {SpecialEffectType::DoubleOres,
+       [](Miner& m, int t) { m.ChangeDoubleOresForTime(t); },
+       [](const Miner&) { return static_cast<bool>(MiningBlock::DoubleOres); },
+       {"DoubleOres started 10", "aura DoubleOres on", "tap aura"},
+       {"aura DoubleOres off", "ended DoubleOres"}},
+      {SpecialEffectType::Speed,
+       [](Miner& m, int t) { m.ChangeSpeedForTime(2.0f, t); },
+       [](const Miner& m) { return m.Boosts().SpeedMultiplier() == 2.0f && MineSpeed(m) == 2.0f; },
+       {"Speed started 10", "aura Speed on", "tap aura"},
+       {"aura Speed off", "ended Speed"}},
+      {SpecialEffectType::Magnet,
+       [](Miner& m, int t) { m.ApplyMagnetBuffForTime(t); },
+       [](const Miner& m) {
+         return CollectableOre::AutoCollect && MagnetShown(m) && m.IsMagnetActive();
+       },
+       {"capacity freed", "Magnet started 10"},
+       {"ended Magnet"}},
+  };
+  BoostLog log(scene);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(KindName(c.kind));
+    Miner& miner = MakeMiner();
+    Seconds(0.2f);  // past the stack's own report of the loaded pile
+    log.Take();
+    c.start(miner, 10);
+    EXPECT_EQ(log.Take(), c.started);
+    EXPECT_TRUE(c.holds(miner));
+    EXPECT_TRUE(miner.BoostTimerRuns(c.kind));
+    Seconds(5.0f);
+    c.start(miner, 10);
+    EXPECT_EQ(log.Take(), c.started) << "a restart announces again";
+    Seconds(9.9f);
+    EXPECT_TRUE(log.Take().empty()) << "the first timer, due at 10 s, was stopped";
+    EXPECT_TRUE(c.holds(miner));
+    Seconds(0.2f);
+    EXPECT_EQ(log.Take(), c.ended);
+    EXPECT_FALSE(c.holds(miner));
+    EXPECT_FALSE(miner.BoostTimerRuns(c.kind));
+    Engine::Destroy(miner.Owner());
+    Frames(1);
+  }
+}
 
 TEST_F(MinerBoosts, AStrengthPowerUpRestartsItsDurationInsteadOfAddingToIt) {
   struct Case {

@@ -106,26 +106,35 @@ TEST_F(TouchTracking, EachStepIsKeptBeforeItsEventAndNothingHappensBetweenSteps)
     Seen expected;
   };
   const std::vector<Row> rows = {
-      {"a finger goes down", [&] { Engine::Input::SetTouch(0, down); },
+      {"a finger goes down",
+       [&] { Engine::Input::SetTouch(0, down); },
        {"start", Marked(down), Marked(down), none, 0.0f, true}},
-      {"it stays still", [&] { Engine::Input::SetTouch(0, down); },
+      {"it stays still",
+       [&] { Engine::Input::SetTouch(0, down); },
        {"", Marked(down), Marked(down), none, 0.0f, true}},
-      {"it moves", [&] { Engine::Input::SetTouch(0, moved); },
+      {"it moves",
+       [&] { Engine::Input::SetTouch(0, moved); },
        {"moved", Marked(down), Marked(moved), none, 2 * kFrame, true}},
-      {"it lifts", [] { Engine::Input::EndTouch(0); },
+      {"it lifts",
+       [] { Engine::Input::EndTouch(0); },
        {"end", Marked(down), Marked(moved), Marked(moved), 3 * kFrame, false}},
-      {"nothing touches", [] {}, {"", Marked(down), Marked(moved), Marked(moved), 3 * kFrame, false}},
+      {"nothing touches",
+       [] {},
+       {"", Marked(down), Marked(moved), Marked(moved), 3 * kFrame, false}},
       {"the mouse presses: a new start",
        [&] {
          Engine::Input::SetMouseButton(true);
          Engine::Input::SetMousePosition(click);
        },
        {"start", Marked(click), Marked(click), Marked(moved), 0.0f, true}},
-      {"held, it moves every frame", [&] { Engine::Input::SetMousePosition(dragged); },
+      {"held, it moves every frame",
+       [&] { Engine::Input::SetMousePosition(dragged); },
        {"moved", Marked(click), Marked(dragged), Marked(moved), kFrame, true}},
-      {"held still, it still moves", [] {},
+      {"held still, it still moves",
+       [] {},
        {"moved", Marked(click), Marked(dragged), Marked(moved), 2 * kFrame, true}},
-      {"released", [] { Engine::Input::SetMouseButton(false); },
+      {"released",
+       [] { Engine::Input::SetMouseButton(false); },
        {"end", Marked(click), Marked(dragged), Marked(dragged), 3 * kFrame, false}},
   };
   int steps = 0;
