@@ -230,6 +230,27 @@ TEST_F(MinerStack, TheSellBalloonShowsOncePerFilling) {
   EXPECT_TRUE(balloon.ActiveSelf());
 }
 
+// The hiding of a showing cut short by a sale must not cut the next showing short too.
+TEST_F(MinerStack, ASellBalloonShownAgainAfterASaleStaysUpItsWholeTime) {
+  Miner& miner = MakeMiner();
+  SceneObject& balloon = scene.CreateObject("SellOresBalloon");
+  balloon.SetActive(false);
+  miner.sellOresBalloon = &balloon;
+  miner.oresForSellOresBalloon = 1;
+  miner.balloonTime = 10;
+  PickUp();
+  ASSERT_TRUE(balloon.ActiveSelf());
+  Seconds(5.0f);
+  miner.GetOres(1);
+  EXPECT_FALSE(balloon.ActiveSelf()) << "taking ores off hides it";
+  PickUp();
+  ASSERT_TRUE(balloon.ActiveSelf());
+  Seconds(9.5f);
+  EXPECT_TRUE(balloon.ActiveSelf()) << "the first showing's hiding was stopped";
+  Seconds(1.0f);
+  EXPECT_FALSE(balloon.ActiveSelf());
+}
+
 TEST_F(MinerStack, APilePieceTakenBackByThePoolIsNotSavedAsCarried) {
   Miner& miner = MakeMiner();
   CollectableOre& piece = PickUp("Ore02");
