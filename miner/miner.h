@@ -189,15 +189,21 @@ class Miner : public BaseInstance<Miner>, public MinerEvents {
   /// Whether a power-up timer of `effect`'s kind runs.
   bool BoostTimerRuns(SpecialEffectType effect) const;
 
-  // ---- Parts, to read ----
+  // ---- What the mining, the stack and the boosts hold, to read ----
   const MinerMining& Mining() const { return mining_; }
   const MinerStack& Stack() const { return stack_; }
   const MinerBoosts& Boosts() const { return boosts_; }
 
+  /// Finds the controller and the sensor, hides the balloons, the magnet and the boost effect,
+  /// and starts hearing the mining boost and the shops.
   void OnCreate() override;
+  /// Reads the saved stack and starts taking the pieces walked into.
   void OnStart() override;
+  /// The mining frame, then the developer keys.
   void OnUpdate() override;
+  /// Saves the stack when the game goes to the background.
   void OnApplicationPause(bool paused) override;
+  /// Saves the stack and clears the boosts' shared switches.
   void OnDestroy() override;
 
   static void Describe(Engine::Describer<Miner>& d);
