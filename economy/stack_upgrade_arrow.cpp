@@ -10,7 +10,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/store/prefs.h"
 #include "foundation/save_keys.h"
-#include "miner/miner.h"
+#include "world/miner_events.h"
 
 namespace Lodestride {
 
@@ -43,7 +43,7 @@ void StackUpgradeArrow::OnCreate() {
     return;
   }
   if (step_ == Shown) ShowArrow(true);
-  Miner::OnMaxCapacityReached.Subscribe(this, &StackUpgradeArrow::MaxCapacityReached);
+  MinerEvents::OnMaxCapacityReached.Subscribe(this, &StackUpgradeArrow::MaxCapacityReached);
   Building_Upgradable::OnUpgrade.Subscribe(this, &StackUpgradeArrow::Upgraded);
 }
 
@@ -63,7 +63,7 @@ void StackUpgradeArrow::Upgraded(UpgradeData& data) {
 }
 
 void StackUpgradeArrow::Unsubscribe() {
-  Miner::OnMaxCapacityReached.Unsubscribe(this, &StackUpgradeArrow::MaxCapacityReached);
+  MinerEvents::OnMaxCapacityReached.Unsubscribe(this, &StackUpgradeArrow::MaxCapacityReached);
   Building_Upgradable::OnUpgrade.Unsubscribe(this, &StackUpgradeArrow::Upgraded);
 }
 

@@ -410,6 +410,26 @@ class TouchServices : public SceneFixture {
     });
     Frame([] {});
   }
+
+  /// A service created with `keep` as its dontDestroyOnLoad.
+  template <class Service>
+  Service& Claiming(bool keep) {
+    Engine::SceneObject& object = Dormant("Touch");
+    Service& service = object.AddComponent<Service>();
+    service.dontDestroyOnLoad = keep;
+    object.SetActive(true);
+    return service;
+  }
+
+  template <class Service>
+  void ExpectACopyRemovesItself(Service& first, bool keep) {
+    Engine::SceneObject& second = scene.CreateObject("Touch (copy)");
+    Engine::Ref<Engine::SceneObject> secondRef(&second);
+    second.AddComponent<Service>();
+    EXPECT_FALSE(secondRef) << "the copy's whole object is gone";
+    EXPECT_EQ(Service::instance.Get().Get(), &first);
+    EXPECT_EQ(first.Owner().KeepAcrossLoads(), keep);
+  }
 };
 
 TEST_F(TouchServices, AShortPressIsATapAndALongOneIsNot) {
@@ -455,14 +475,17 @@ TEST_F(TouchServices, TrackingKeepsRawAndNormalizedPositionsAndAnnouncesMoves) {
   EXPECT_EQ(moves, (std::vector<Vector2>{{20, 0}, {20, 0}}));
 }
 
+// Each kind claims its own place: a 2D service does not keep a 3D one out, nor the reverse.
 TEST_F(TouchServices, ASecondTrackerRemovesItsOwnObject) {
-  TouchInput2D& first = scene.CreateObject("Touch").AddComponent<TouchInput2D>();
-  Engine::SceneObject& second = scene.CreateObject("Touch (copy)");
-  Engine::Ref<Engine::SceneObject> secondRef(&second);
-  second.AddComponent<TouchInput2D>();
-  EXPECT_FALSE(secondRef) << "the copy's whole object is gone";
-  EXPECT_EQ(TouchInput2D::instance.Get().Get(), &first);
-  EXPECT_TRUE(first.Owner().KeepAcrossLoads());
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "kept across loads" : "not kept across loads");
+    TouchInput2D& flat = Claiming<TouchInput2D>(keep);
+    TouchInput3D& world = Claiming<TouchInput3D>(keep);
+    ExpectACopyRemovesItself(flat, keep);
+    ExpectACopyRemovesItself(world, keep);
+    Engine::Destroy(flat.Owner());
+    Engine::Destroy(world.Owner());
+  }
 }
 
 class TouchInWorld : public TouchServices {

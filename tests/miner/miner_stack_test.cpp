@@ -207,7 +207,7 @@ TEST_F(MinerStack, TypesAreMatchedWholeNotAsPartOfALongerName) {
   miner.CollectBlock(nullptr, 0.0f, "Ore10");
   miner.CollectBlock(nullptr, 0.0f, "Ore10");
   EXPECT_THAT(newTypes, testing::ElementsAre("Ore100", "Ore10"));
-  EXPECT_EQ(miner.typeOfMinedOres, "Ore100,Ore10");
+  EXPECT_EQ(miner.Stack().TypeOfMinedOres(), "Ore100,Ore10");
 }
 
 TEST_F(MinerStack, TheSellBalloonShowsOncePerFilling) {
@@ -228,6 +228,27 @@ TEST_F(MinerStack, TheSellBalloonShowsOncePerFilling) {
   miner.GetOres(1);
   PickUp();
   EXPECT_TRUE(balloon.ActiveSelf());
+}
+
+// The hiding of a showing cut short by a sale must not cut the next showing short too.
+TEST_F(MinerStack, ASellBalloonShownAgainAfterASaleStaysUpItsWholeTime) {
+  Miner& miner = MakeMiner();
+  SceneObject& balloon = scene.CreateObject("SellOresBalloon");
+  balloon.SetActive(false);
+  miner.sellOresBalloon = &balloon;
+  miner.oresForSellOresBalloon = 1;
+  miner.balloonTime = 10;
+  PickUp();
+  ASSERT_TRUE(balloon.ActiveSelf());
+  Seconds(5.0f);
+  miner.GetOres(1);
+  EXPECT_FALSE(balloon.ActiveSelf()) << "taking ores off hides it";
+  PickUp();
+  ASSERT_TRUE(balloon.ActiveSelf());
+  Seconds(9.5f);
+  EXPECT_TRUE(balloon.ActiveSelf()) << "the first showing's hiding was stopped";
+  Seconds(1.0f);
+  EXPECT_FALSE(balloon.ActiveSelf());
 }
 
 TEST_F(MinerStack, APilePieceTakenBackByThePoolIsNotSavedAsCarried) {
@@ -328,7 +349,7 @@ TEST_F(MinerStack, ASavedStackComesBackInItsOrderAndPlaces) {
   EXPECT_EQ(fullEvents, 0);
   Seconds(0.2f);
   EXPECT_EQ(fullEvents, 1) << "a full stack says so once it is set up";
-  EXPECT_TRUE(miner.stackSizeInitialized);
+  EXPECT_TRUE(miner.Stack().StackSizeInitialized());
 }
 
 TEST_F(MinerStack, PausingSavesTheStackCountedPerKind) {

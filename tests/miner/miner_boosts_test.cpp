@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,11 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/platform/haptics.h"
 #include "engine/platform/input.h"
+#include "feedback/quil_haptics_vibrator.h"
+#include "feedback/vibration_data_asset.h"
+#include "feedback/vibration_data_db.h"
 #include "miner/miner.h"
 #include "miner/mining_boost.h"
 #include "miner/player_character_controller.h"
@@ -92,6 +97,138 @@ class MinerBoosts : public TestSupport::WorldFixture {
 
 // ---- Power-up timers -----------------------------------------------------------------------
 
+std::string KindName(SpecialEffectType kind) {
+  switch (kind) {
+    case SpecialEffectType::None: return "None";
+    case SpecialEffectType::Strength: return "Strength";
+    case SpecialEffectType::Reach: return "Reach";
+    case SpecialEffectType::DoubleOres: return "DoubleOres";
+    case SpecialEffectType::Speed: return "Speed";
+    case SpecialEffectType::Magnet: return "Magnet";
+    default: return "other";
+  }
+}
+
+/// Everything a power-up announces, in order, with the phone's taps told apart by intensity.
+class BoostLog {
+ public:
+  static constexpr float kPickaxeTap = 0.25f;
+  static constexpr float kAuraTap = 0.75f;
+
+  explicit BoostLog(Engine::Scene& scene) {
+    AddPreset("CollectSpecialPickaxe", kPickaxeTap);
+    AddPreset("CollectObelisk", kAuraTap);
+    scene.CreateObject("Haptics").AddComponent<QuilHaptics::QuilHapticsVibrator>().vibrationDataDB =
+        &presets_;
+    Started(Miner::OnStrengthBoostStarted, "Strength");
+    Started(Miner::OnReachBoostStarted, "Reach");
+    Started(Miner::OnDoubleOreBoostStarted, "DoubleOres");
+    Started(Miner::OnSpeedBoostStarted, "Speed");
+    Started(Miner::OnMagnetBoostStarted, "Magnet");
+    Miner::OnPickaxeMustChange.Subscribe(
+        [this](SpecialEffectType t) { lines_.push_back("pickaxe " + KindName(t)); });
+    Miner::OnBuffMustChangeState.Subscribe([this](SpecialEffectType t, bool on) {
+      lines_.push_back("aura " + KindName(t) + (on ? " on" : " off"));
+    });
+    Miner::OnBuffEnded.Subscribe(
+        [this](SpecialEffectType t) { lines_.push_back("ended " + KindName(t)); });
+    Miner::OnMaxCapacityLiberated.Subscribe([this] { lines_.push_back("capacity freed"); });
+    Miner::OnMaxCapacityReached.Subscribe([this] { lines_.push_back("capacity reached"); });
+  }
+
+  /// The lines since the last call, the taps taken since then last.
+  std::vector<std::string> Take() {
+    for (const Engine::HapticPulse& pulse : Engine::Haptics::TakePulses()) {
+      lines_.push_back(pulse.intensity == kPickaxeTap ? "tap pickaxe"
+                       : pulse.intensity == kAuraTap  ? "tap aura"
+                                                      : "tap ?");
+    }
+    return std::exchange(lines_, {});
+  }
+
+ private:
+  void AddPreset(const char* name, float intensity) {
+    taps_.push_back(std::make_unique<QuilHaptics::VibrationDataAsset>(name));
+    taps_.back()->data.type = QuilHaptics::VibrationType::Transient;
+    taps_.back()->data.intensity = intensity;
+    presets_.VibrationDataAssets.emplace_back(taps_.back().get());
+  }
+
+  void Started(Engine::StaticEvent<int>& started, const std::string& kind) {
+    started.Subscribe([this, kind](int seconds) {
+      lines_.push_back(kind + " started " + std::to_string(seconds));
+    });
+  }
+
+  QuilHaptics::VibrationDataDB presets_{"Vibration_Pattern1"};
+  std::vector<std::unique_ptr<QuilHaptics::VibrationDataAsset>> taps_;
+  std::vector<std::string> lines_;
+};
+
+// Each kind of the table: its start announces again on a restart, the restart sets the end
+// anew instead of adding to it, and the end announces what only that kind announces.
+TEST_F(MinerBoosts, EachPowerUpStartsRestartsAndEndsWithItsOwnAnnouncements) {
+  struct Case {
+    SpecialEffectType kind;
+    std::function<void(Miner&, int)> start;
+    std::function<bool(const Miner&)> holds;
+    std::vector<std::string> started;
+    std::vector<std::string> ended;
+  };
+  const std::vector<Case> cases = {
+      {SpecialEffectType::Strength,
+       [](Miner& m, int t) { m.ChangeStrengthForTime(4.0f, t); },
+       [](const Miner& m) { return m.Boosts().StrengthMultiplier() == 4.0f; },
+       {"Strength started 10", "pickaxe Strength", "tap pickaxe"},
+       {"pickaxe None", "ended Strength"}},
+      {SpecialEffectType::Reach,
+       [](Miner& m, int t) { m.ChangeReachForTime(3.0f, t); },
+       [](const Miner& m) { return m.Boosts().ReachMultiplier() == 3.0f; },
+       {"Reach started 10", "pickaxe Reach", "tap pickaxe"},
+       {"pickaxe None", "ended Reach"}},
+      {SpecialEffectType::DoubleOres,
+       [](Miner& m, int t) { m.ChangeDoubleOresForTime(t); },
+       [](const Miner&) { return static_cast<bool>(MiningBlock::DoubleOres); },
+       {"DoubleOres started 10", "aura DoubleOres on", "tap aura"},
+       {"aura DoubleOres off", "ended DoubleOres"}},
+      {SpecialEffectType::Speed,
+       [](Miner& m, int t) { m.ChangeSpeedForTime(2.0f, t); },
+       [](const Miner& m) { return m.Boosts().SpeedMultiplier() == 2.0f && MineSpeed(m) == 2.0f; },
+       {"Speed started 10", "aura Speed on", "tap aura"},
+       {"aura Speed off", "ended Speed"}},
+      {SpecialEffectType::Magnet,
+       [](Miner& m, int t) { m.ApplyMagnetBuffForTime(t); },
+       [](const Miner& m) {
+         return CollectableOre::AutoCollect && MagnetShown(m) && m.IsMagnetActive();
+       },
+       {"capacity freed", "Magnet started 10"},
+       {"ended Magnet"}},
+  };
+  BoostLog log(scene);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(KindName(c.kind));
+    Miner& miner = MakeMiner();
+    Seconds(0.2f);  // past the stack's own report of the loaded pile
+    log.Take();
+    c.start(miner, 10);
+    EXPECT_EQ(log.Take(), c.started);
+    EXPECT_TRUE(c.holds(miner));
+    EXPECT_TRUE(miner.BoostTimerRuns(c.kind));
+    Seconds(5.0f);
+    c.start(miner, 10);
+    EXPECT_EQ(log.Take(), c.started) << "a restart announces again";
+    Seconds(9.9f);
+    EXPECT_TRUE(log.Take().empty()) << "the first timer, due at 10 s, was stopped";
+    EXPECT_TRUE(c.holds(miner));
+    Seconds(0.2f);
+    EXPECT_EQ(log.Take(), c.ended);
+    EXPECT_FALSE(c.holds(miner));
+    EXPECT_FALSE(miner.BoostTimerRuns(c.kind));
+    Engine::Destroy(miner.Owner());
+    Frames(1);
+  }
+}
+
 TEST_F(MinerBoosts, AStrengthPowerUpRestartsItsDurationInsteadOfAddingToIt) {
   struct Case {
     const char* what;
@@ -117,10 +254,10 @@ TEST_F(MinerBoosts, AStrengthPowerUpRestartsItsDurationInsteadOfAddingToIt) {
     }
     EXPECT_EQ(strengthStarts, expectedStarts);
     Until(start + c.endsAt - 0.1);
-    EXPECT_EQ(miner.strengthMultiplier, 4.0f);
+    EXPECT_EQ(miner.Boosts().StrengthMultiplier(), 4.0f);
     EXPECT_TRUE(ended.empty());
     Until(start + c.endsAt + 0.1);
-    EXPECT_EQ(miner.strengthMultiplier, 1.0f);
+    EXPECT_EQ(miner.Boosts().StrengthMultiplier(), 1.0f);
     EXPECT_EQ(ended, std::vector<SpecialEffectType>{SpecialEffectType::Strength});
     Engine::Destroy(miner.Owner());
     Frames(1);
@@ -175,10 +312,10 @@ TEST_F(MinerBoosts, AuraAnnouncementsCarryWhetherATimerOfTheirKindRuns) {
 TEST_F(MinerBoosts, SpeedDoublesAndIsWrittenToTheSwingAnimationBothWays) {
   Miner& miner = MakeMiner();
   miner.ChangeSpeedForTime(5.0f, 4);
-  EXPECT_EQ(miner.speedMultiplier, 2.0f) << "the argument is ignored";
+  EXPECT_EQ(miner.Boosts().SpeedMultiplier(), 2.0f) << "the argument is ignored";
   EXPECT_EQ(MineSpeed(miner), 2.0f);
   Seconds(4.1f);
-  EXPECT_EQ(miner.speedMultiplier, 1.0f);
+  EXPECT_EQ(miner.Boosts().SpeedMultiplier(), 1.0f);
   EXPECT_EQ(MineSpeed(miner), 1.0f);
 }
 
@@ -281,7 +418,7 @@ TEST_F(MinerBoosts, ReachFallsFromThreeToTwoWhenOneOfItsSourcesEndsThenToOne) {
         steps[next++].second();
       }
       Until(start + at);
-      EXPECT_EQ(miner.reachMultiplier, reach) << "at " << at << " s";
+      EXPECT_EQ(miner.Boosts().ReachMultiplier(), reach) << "at " << at << " s";
     }
     Engine::Destroy(miner.Owner());
     Frames(1);
@@ -296,9 +433,9 @@ TEST_F(MinerBoosts, APowerUpEndingKeepsWhatTheMiningBoostStillGrants) {
   };
   const std::vector<Case> cases = {
       {SpecialEffectType::Strength, [](Miner& m) { m.ChangeStrengthForTime(4.0f, 2); },
-       [](const Miner& m) { return m.strengthMultiplier == 4.0f; }},
+       [](const Miner& m) { return m.Boosts().StrengthMultiplier() == 4.0f; }},
       {SpecialEffectType::Speed, [](Miner& m) { m.ChangeSpeedForTime(2.0f, 2); },
-       [](const Miner& m) { return m.speedMultiplier == 2.0f && MineSpeed(m) == 2.0f; }},
+       [](const Miner& m) { return m.Boosts().SpeedMultiplier() == 2.0f && MineSpeed(m) == 2.0f; }},
       {SpecialEffectType::DoubleOres, [](Miner& m) { m.ChangeDoubleOresForTime(2); },
        [](const Miner&) { return static_cast<bool>(MiningBlock::DoubleOres); }},
       {SpecialEffectType::Magnet, [](Miner& m) { m.ApplyMagnetBuffForTime(2); },
@@ -322,13 +459,13 @@ TEST_F(MinerBoosts, SpeedFromTheMiningBoostDropsAtOnceWhenItEnds) {
   Miner& miner = MakeMiner();
   miner.ChangeReachForTime(3.0f, 60);
   Swings(gauge->numberOfHitsToActivate);
-  EXPECT_EQ(miner.speedMultiplier, 2.0f);
+  EXPECT_EQ(miner.Boosts().SpeedMultiplier(), 2.0f);
   EXPECT_EQ(MineSpeed(miner), 2.0f);
-  EXPECT_EQ(miner.boostEffects, kReachAndSpeed);
+  EXPECT_EQ(miner.Boosts().BoostEffects(), kReachAndSpeed);
   Seconds(10.1f);
-  EXPECT_EQ(miner.speedMultiplier, 1.0f);
+  EXPECT_EQ(miner.Boosts().SpeedMultiplier(), 1.0f);
   EXPECT_EQ(MineSpeed(miner), 1.0f);
-  EXPECT_EQ(miner.boostEffects, SpecialEffectType::None);
+  EXPECT_EQ(miner.Boosts().BoostEffects(), SpecialEffectType::None);
 }
 
 // ---- The mining gauge ----------------------------------------------------------------------
@@ -417,7 +554,7 @@ TEST_F(MinerBoosts, DeveloperKeysGiveAMagnetOrAReachBoostOnlyWhereAKeyboardExist
     Frames(1);
     EXPECT_EQ(magnetStarts, c.magnetSeconds > 0 ? std::vector<int>{c.magnetSeconds} : std::vector<int>{});
     EXPECT_EQ(reachStarts, c.reachSeconds > 0 ? std::vector<int>{c.reachSeconds} : std::vector<int>{});
-    EXPECT_EQ(miner.reachMultiplier, c.reachSeconds > 0 ? 3.0f : 1.0f);
+    EXPECT_EQ(miner.Boosts().ReachMultiplier(), c.reachSeconds > 0 ? 3.0f : 1.0f);
     Engine::Destroy(miner.Owner());
     Frames(1);
   }

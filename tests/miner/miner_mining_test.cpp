@@ -149,8 +149,8 @@ class MinerMining : public TestSupport::WorldFixture {
 
   /// Runs frames until the miner has swung (its pause started), at most `limit` frames.
   void FramesUntilSwing(const Miner& miner, int limit = 50) {
-    for (int i = 0; i < limit && miner.hitTimer <= 0.0f; ++i) Frames(1);
-    ASSERT_GT(miner.hitTimer, 0.0f) << "the miner never swung";
+    for (int i = 0; i < limit && miner.Mining().HitTimer() <= 0.0f; ++i) Frames(1);
+    ASSERT_GT(miner.Mining().HitTimer(), 0.0f) << "the miner never swung";
   }
 
   bool BalloonShowing(const Miner& miner) const { return miner.upgradeBalloon->ActiveSelf(); }
@@ -230,18 +230,19 @@ TEST_F(MinerMining, TheSensorListsBlocksOnceAsTheyEnterAndForgetsThemWhenMinedOr
 
 // ---- Swing timing --------------------------------------------------------------------------
 
+// The speed power-up doubles the swing rate.
 TEST_F(MinerMining, SwingsComeAtMostEveryCooldownOverSpeedPlusThePause) {
   struct Case {
-    float speedMultiplier;
+    bool speedPowerUp;
     double shortest;
   };
-  for (const Case c : {Case{1.0f, 0.5 + 0.1}, Case{2.0f, 0.25 + 0.1}}) {
-    SCOPED_TRACE(c.speedMultiplier);
+  for (const Case c : {Case{false, 0.5 + 0.1}, Case{true, 0.25 + 0.1}}) {
+    SCOPED_TRACE(c.speedPowerUp);
     mineTimes.clear();
     Miner& miner = MakeMiner(true);
     miner.miningCooldown = 0.5f;
     miner.miningDelayAfterAnimation = 0.1f;
-    miner.speedMultiplier = c.speedMultiplier;
+    if (c.speedPowerUp) miner.ChangeSpeedForTime(2.0f, 60);
     BlockAt({0, 0, 1});
     Seconds(3.0f);
     ASSERT_GE(mineTimes.size(), 4u);
@@ -261,12 +262,12 @@ TEST_F(MinerMining, ThePauseAfterASwingRaisesNeitherStartNorStopAndHoldsTheCoold
   miner.miningDelayAfterAnimation = 0.2f;
   BlockAt({0, 0, 1});
   FramesUntilSwing(miner);
-  const float cooldownLeft = miner.miningTimer;
+  const float cooldownLeft = miner.Mining().MiningTimer();
   const int starts = startFrames;
   Frames(5);
   EXPECT_EQ(startFrames, starts);
   EXPECT_EQ(stopFrames, 0);
-  EXPECT_EQ(miner.miningTimer, cooldownLeft);
+  EXPECT_EQ(miner.Mining().MiningTimer(), cooldownLeft);
   Frames(8);
   EXPECT_GT(startFrames, starts) << "searching again once the pause is over";
 }
@@ -277,7 +278,7 @@ TEST_F(MinerMining, TheMinerTurnsTowardABlockAsideAndSwingsOnlyOnceFacingIt) {
   MiningBlock& block = BlockAt({1.2f, 0, 0});
   Frames(2);
   float facing = miner.GetBlockDotDirection(block.GetTransform());
-  EXPECT_EQ(miner.hitTimer, 0.0f) << "no swing while the block is beside the miner";
+  EXPECT_EQ(miner.Mining().HitTimer(), 0.0f) << "no swing while the block is beside the miner";
   for (int i = 0; i < 5; ++i) {
     Frames(1);
     const float now = miner.GetBlockDotDirection(block.GetTransform());
@@ -297,18 +298,20 @@ TEST_F(MinerMining, NothingInTheSensorRaisesStopMiningEveryFrame) {
 
 // ---- Strike --------------------------------------------------------------------------------
 
+// The strength power-up hits four times as hard.
 TEST_F(MinerMining, HitDamageTakesTheNearestWholeNumberWithHalvesToEven) {
   struct Case {
     double damage;
-    float strength;
+    bool strengthPowerUp;
     double dealt;
   };
-  for (const Case c : {Case{2.5, 1.0f, 2.0}, Case{3.5, 1.0f, 4.0}, Case{2.5, 4.0f, 10.0},
-                       Case{2.4, 1.0f, 2.0}, Case{2.6, 1.0f, 3.0}}) {
-    SCOPED_TRACE(c.damage * c.strength);
+  for (const Case c : {Case{2.5, false, 2.0}, Case{3.5, false, 4.0}, Case{2.5, true, 10.0},
+                       Case{2.4, false, 2.0}, Case{2.6, false, 3.0}}) {
+    SCOPED_TRACE(c.damage);
+    SCOPED_TRACE(c.strengthPowerUp);
     Miner& miner = MakeMiner();
     miner.damage = c.damage;
-    miner.strengthMultiplier = c.strength;
+    if (c.strengthPowerUp) miner.ChangeStrengthForTime(4.0f, 60);
     MiningBlock& block = BlockAt({0, 0, 1});
     FramesUntilSwing(miner);
     miner.Mine();
@@ -323,7 +326,7 @@ TEST_F(MinerMining, ASwingWithNothingInReachStillPlaysAndRaisesOnMine) {
   Miner& miner = MakeMiner(true);
   MiningBlock& block = BlockAt({0, 0, 1.8f});
   FramesUntilSwing(miner);
-  EXPECT_TRUE(miner.hitInfo.empty()) << "the block is in the sensor but out of reach";
+  EXPECT_TRUE(miner.Mining().HitInfo().empty()) << "the block is in the sensor but out of reach";
   Seconds(0.2f);
   EXPECT_EQ(mineTimes.size(), 1u) << "the animation's impact event struck";
   EXPECT_EQ(block.CurrentHP(), 100.0);
@@ -334,7 +337,7 @@ TEST_F(MinerMining, TheImpactEventStrikesTheBlocksInReachOnTheSideFacingTheMiner
   miner.GetTransform().SetPosition({0.5f, 0, 0});
   HitCountingBlock& block = CountingBlockAt({0.5f, 0, 1.2f}, 50.0);
   FramesUntilSwing(miner);
-  ASSERT_EQ(miner.hitInfo.size(), 1u);
+  ASSERT_EQ(miner.Mining().HitInfo().size(), 1u);
   EXPECT_EQ(block.CurrentHP(), 50.0) << "the swing itself deals nothing";
   Seconds(0.1f);
   EXPECT_EQ(mineTimes.size(), 1u);
@@ -355,7 +358,7 @@ TEST_F(MinerMining, StaleHitsAreSkippedAtTheStrike) {
     Miner& miner = MakeMiner();
     MiningBlock& block = BlockAt({0, 0, 1});
     FramesUntilSwing(miner);
-    ASSERT_EQ(miner.hitInfo.size(), 1u);
+    ASSERT_EQ(miner.Mining().HitInfo().size(), 1u);
     block.Owner().SetActive(false);
     if (c.takeAgain) {
       ASSERT_EQ(MiningBlock::GetMiningBlock("Ore01", {5, 0, 5}, 0.0f), &block);
@@ -427,7 +430,7 @@ TEST_F(MinerMining, BlocksThatCountHitsGiveNoUpgradeHint) {
   miner.damage = 2.0;
   HitCountingBlock& obelisk = CountingBlockAt({0, 0, 1}, 20.0);
   FramesUntilSwing(miner);
-  ASSERT_EQ(miner.hitInfo.size(), 1u);
+  ASSERT_EQ(miner.Mining().HitInfo().size(), 1u);
   miner.Mine();
   EXPECT_EQ(obelisk.CurrentHP(), 18.0) << "the hit itself lands";
   EXPECT_FALSE(BalloonShowing(miner));
