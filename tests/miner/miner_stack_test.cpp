@@ -72,6 +72,15 @@ class MinerStack : public TestSupport::WorldFixture {
     return *piece;
   }
 
+  /// A hidden sell balloon that shows once `ores` are carried.
+  SceneObject& AddSellBalloon(Miner& miner, int ores) {
+    SceneObject& balloon = scene.CreateObject("SellOresBalloon");
+    balloon.SetActive(false);
+    miner.sellOresBalloon = &balloon;
+    miner.oresForSellOresBalloon = ores;
+    return balloon;
+  }
+
   static void SaveStack(const std::string& mined, const std::string& shown) {
     SaveSystem::SetString(SaveKeys::OresMined, mined);
     SaveSystem::SetString(SaveKeys::OresInBackpack, shown);
@@ -212,10 +221,7 @@ TEST_F(MinerStack, TypesAreMatchedWholeNotAsPartOfALongerName) {
 
 TEST_F(MinerStack, TheSellBalloonShowsOncePerFilling) {
   Miner& miner = MakeMiner();
-  SceneObject& balloon = scene.CreateObject("SellOresBalloon");
-  balloon.SetActive(false);
-  miner.sellOresBalloon = &balloon;
-  miner.oresForSellOresBalloon = 3;
+  SceneObject& balloon = AddSellBalloon(miner, 3);
   PickUp();
   PickUp();
   EXPECT_FALSE(balloon.ActiveSelf());
@@ -233,10 +239,7 @@ TEST_F(MinerStack, TheSellBalloonShowsOncePerFilling) {
 // The hiding of a showing cut short by a sale must not cut the next showing short too.
 TEST_F(MinerStack, ASellBalloonShownAgainAfterASaleStaysUpItsWholeTime) {
   Miner& miner = MakeMiner();
-  SceneObject& balloon = scene.CreateObject("SellOresBalloon");
-  balloon.SetActive(false);
-  miner.sellOresBalloon = &balloon;
-  miner.oresForSellOresBalloon = 1;
+  SceneObject& balloon = AddSellBalloon(miner, 1);
   miner.balloonTime = 10;
   PickUp();
   ASSERT_TRUE(balloon.ActiveSelf());
