@@ -179,7 +179,7 @@ void Miner::Swing() {
 
 void Miner::ReachTest(Vector3 center, float radius) {
   Engine::Physics::SphereCastAll(reachScratch_, center, radius, Vector3::Up(), kReachSweep,
-                                 miningLayer);
+                                 {.layerMask = miningLayer});
   hitInfo.clear();
   for (const Engine::RaycastHit& hit : reachScratch_) hitInfo.push_back({hit.collider, hit.point});
 }
