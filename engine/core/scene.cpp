@@ -212,10 +212,12 @@ void Scene::DeliverEnable(Behaviour& b) {
 }
 
 void Scene::DeliverDisable(Behaviour& b, bool objectDeactivated) {
+  // Routines outlive their host's disabling, not its object's deactivation: those of a disabled
+  // behaviour stop here too.
+  if (objectDeactivated) routines_.StopAll(b);
   if (!b.enableDelivered_) return;
   b.enableDelivered_ = false;
   for (int phase = 0; phase < kTickPhaseCount; ++phase) UnregisterTick(b, static_cast<TickPhase>(phase));
-  if (objectDeactivated) routines_.StopAll(b);
   b.OnDisable();
 }
 

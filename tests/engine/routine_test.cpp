@@ -120,6 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
                                h.GetTransform().SetParent(&parent.GetTransform());
                                parent.SetActive(false);
                              }},
+                    StopCase{"disabled_then_deactivated",
+                             [](Host& h) {
+                               h.SetEnabled(false);
+                               h.Owner().SetActive(false);
+                             }},
+                    StopCase{"disabled_then_destroyed",
+                             [](Host& h) {
+                               h.SetEnabled(false);
+                               Engine::Destroy(h.Owner());
+                             }},
                     StopCase{"destroyed", [](Host& h) { Engine::Destroy(h.Owner()); }},
                     StopCase{"component_destroyed", [](Host& h) { Engine::Destroy(h); }},
                     StopCase{"stopped", [](Host& h) { h.StopAllRoutines(); }}),
