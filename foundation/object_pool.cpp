@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -77,6 +78,11 @@ void ObjectPool::OnCreate() {
     definitionOrder.push_back(definition.id);
     Prepare(definition);
   }
+  LODESTRIDE_ASSERT(ListsAgree(), "one idle list and one place in the order per definition");
+}
+
+bool ObjectPool::ListsAgree() const {
+  return pool.size() == definitionsById.size() && definitionOrder.size() == definitionsById.size();
 }
 
 void ObjectPool::Prepare(ObjectDefinition& definition) {
@@ -113,6 +119,8 @@ SceneObject* ObjectPool::Take(const std::string& name, Engine::Vector3 position,
   } else {
     taken = idle.front().Get();
     idle.pop_front();
+    LODESTRIDE_ASSERT(!taken->GetComponent<PoolObjectDeactivationCaller>()->activated,
+                      "an object waiting in its idle list is not in use");
     taken->GetTransform().SetPositionAndRotation(position, rotation);
     taken->NextSerial();
     taken->SetActive(activate);
@@ -121,6 +129,7 @@ SceneObject* ObjectPool::Take(const std::string& name, Engine::Vector3 position,
   if (companion == nullptr) companion = &taken->AddComponent<PoolObjectDeactivationCaller>();
   companion->idle = false;
   companion->Activate();
+  LODESTRIDE_ASSERT(ListsAgree(), "one idle list and one place in the order per definition");
   return taken;
 }
 

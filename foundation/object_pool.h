@@ -71,6 +71,8 @@ class ObjectPool : public Engine::Behaviour {
                             Engine::Quaternion rotation, bool activate);
   void Return(Engine::SceneObject& go);
   static bool IsIdle(const Engine::SceneObject& go);
+  /// Each accepted definition has its idle list and its place in the order, and nothing else has.
+  bool ListsAgree() const;
   void Prepare(ObjectDefinition& definition);
   void ReparentDue();
 

@@ -172,4 +172,18 @@ TEST_F(RoutineTest, PhysicsStepAndEndOfFrameWaitsResumeInTheirPhases) {
   EXPECT_THAT(steps, ElementsAre("end of frame 1", "after physics 2"));
 }
 
+#ifdef LODESTRIDE_ASSERTIONS
+TEST_F(RoutineTest, ASchedulerThatMissedItsHostEndingStopsAtTheResume) {
+  // A scheduler the scene does not run hears nothing of its host's deactivation.
+  Engine::RoutineScheduler unheard;
+  unheard.Start(host, [](std::vector<std::string>* s) -> Routine {
+    co_await Engine::WaitEndOfFrame{};
+    s->push_back("after its host ended");
+  }(&steps));
+  host.Owner().SetActive(false);
+  EXPECT_DEATH(unheard.RunPhase(Engine::RoutineWait::EndOfFrame),
+               "a routine never resumes after its host ended");
+}
+#endif
+
 }  // namespace
