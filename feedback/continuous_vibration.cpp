@@ -6,6 +6,11 @@
 #include "feedback/quil_haptics_vibrator.h"
 
 namespace QuilHaptics {
+namespace {
+
+constexpr Engine::OwnerLog kLog{"ContinuousVibration"};
+
+}  // namespace
 
 ContinuousVibration::ContinuousVibration(float intensity, float sharpness, Engine::Behaviour* owner,
                                          bool rumble, float duration, int frameInterval)
@@ -29,7 +34,7 @@ ContinuousVibration::ContinuousVibration(Engine::HapticFeedback hapticType, Engi
 ContinuousVibration& ContinuousVibration::Start() {
   Engine::Behaviour* owner = state_->owner.Get();
   if (owner == nullptr) {
-    Engine::Log::Error("[ContinuousVibration] Trying to start continuous vibration with no owner");
+    kLog.Error("Trying to start continuous vibration with no owner");
     return *this;
   }
   state_->running = true;

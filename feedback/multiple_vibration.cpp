@@ -5,6 +5,11 @@
 #include "feedback/quil_haptics_vibrator.h"
 
 namespace QuilHaptics {
+namespace {
+
+constexpr Engine::OwnerLog kLog{"MultipleVibration"};
+
+}  // namespace
 
 MultipleVibration::MultipleVibration(Engine::HapticFeedback hapticType, Engine::Behaviour* owner,
                                      bool rumble, int tapAmount, int frameInterval) {
@@ -27,7 +32,7 @@ MultipleVibration::MultipleVibration(float intensity, float sharpness, Engine::B
 void MultipleVibration::Start() {
   Engine::Behaviour* owner = settings_.owner.Get();
   if (owner == nullptr) {
-    Engine::Log::Error("[MultipleVibration] Trying to start multiple vibration with no owner");
+    kLog.Error("Trying to start multiple vibration with no owner");
     return;
   }
   owner->StartRoutine(Run(settings_));

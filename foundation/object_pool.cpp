@@ -14,6 +14,12 @@ using Engine::Log;
 using Engine::Ref;
 using Engine::SceneObject;
 
+namespace {
+
+constexpr Engine::OwnerLog kLog{"ObjectPool"};
+
+}  // namespace
+
 void ObjectPool::Describe(Engine::Describer<ObjectPool>& d) {
   d.Record("objects", &ObjectPool::objects, [](Engine::Describer<ObjectDefinition>& r) {
     r.Field("id", &ObjectDefinition::id);
@@ -66,11 +72,11 @@ void ObjectPool::OnCreate() {
   for (size_t i = 0; i < objects.size(); ++i) {
     ObjectDefinition& definition = objects[i];
     if (definitionsById.count(definition.id) != 0) {
-      Log::Error("[ObjectPool] Duplicate definition " + definition.id + " skipped");
+      kLog.Error("Duplicate definition " + definition.id + " skipped");
       continue;
     }
     if (!definition.go) {
-      Log::Error("[ObjectPool] Definition " + definition.id + " has no template; skipped");
+      kLog.Error("Definition " + definition.id + " has no template; skipped");
       continue;
     }
     pool[definition.id];
@@ -136,7 +142,7 @@ SceneObject* ObjectPool::Take(const std::string& name, Engine::Vector3 position,
 void ObjectPool::Return(SceneObject& go) {
   const auto known = definitionsById.find(go.Name());
   if (known == definitionsById.end()) {
-    Log::Error("[ObjectPool] " + go.Name() + " is not a pooled name; not taken back");
+    kLog.Error(go.Name() + " is not a pooled name; not taken back");
     return;
   }
   auto* companion = go.GetComponent<PoolObjectDeactivationCaller>();
@@ -171,13 +177,13 @@ void ObjectPool::OnDisable() { pendingReparents.clear(); }
 void ObjectPool::OnDestroy() {
   pendingReparents.clear();
   if (!registered) return;
-  std::string line = "[ObjectPool] Instantiations: ";
+  std::string line = "Instantiations: ";
   for (size_t i = 0; i < definitionOrder.size(); ++i) {
     const ObjectDefinition& definition = objects[definitionsById[definitionOrder[i]]];
     if (i > 0) line += ", ";
     line += definition.id + " = " + std::to_string(definition.instantiations);
   }
-  Log::Info(line);
+  kLog.Info(line);
 }
 
 }  // namespace QuilResources::QuilUtils

@@ -11,6 +11,11 @@
 #include "world/mining_block_settings.h"
 
 namespace Lodestride {
+namespace {
+
+constexpr Engine::OwnerLog kLog{"MiningTerrain"};
+
+}  // namespace
 
 void MiningTerrain::Describe(Engine::Describer<MiningTerrain>& d) {
   d.Field("oreTable", &MiningTerrain::oreTable);
@@ -64,13 +69,13 @@ void MiningTerrain::ReadDiagram() {
   if (sprite == nullptr) return;
   const Engine::Texture* texture = sprite->texture.Get();
   if (texture == nullptr) {
-    Engine::Log::Error("[MiningTerrain] " + Name() + ": the diagram sprite " + sprite->Name() +
-                       " has no texture; the terrain has no blocks");
+    kLog.Error(Name() + ": the diagram sprite " + sprite->Name() +
+               " has no texture; the terrain has no blocks");
     return;
   }
   if (auto problem = DiagramImageProblem(texture->image)) {
-    Engine::Log::Error("[MiningTerrain] " + Name() + ": the diagram " + texture->Name() +
-                       " cannot be read, " + *problem + "; the terrain has no blocks");
+    kLog.Error(Name() + ": the diagram " + texture->Name() +
+               " cannot be read, " + *problem + "; the terrain has no blocks");
     return;
   }
   const Engine::Vector3 at = renderer->GetTransform().Position();

@@ -17,6 +17,8 @@
 namespace Lodestride {
 namespace {
 
+constexpr Engine::OwnerLog kLog{"MiningTerrain"};
+
 constexpr float kRowGap = 0.45f;
 
 void AppendInt(std::string& text, int value) {
@@ -110,9 +112,9 @@ bool MiningTerrain::SharesItsNameWithALoadedTerrain() {
   for (const Engine::Ref<MiningTerrain>& other : terrains) {
     if (other.Get() == this) return false;
     if (other->Name() == Name() && &other->Owner().GetScene() == &Owner().GetScene()) {
-      Engine::Log::Error("[MiningTerrain] Two terrains are named " + Name() +
-                         " and would share one save: this one neither loads nor saves its blocks;"
-                         " give it a name of its own");
+      kLog.Error("Two terrains are named " + Name() +
+                 " and would share one save: this one neither loads nor saves its blocks;"
+                 " give it a name of its own");
       return true;
     }
   }
@@ -140,9 +142,9 @@ int MiningTerrain::LoadGridSave(const std::string& saved) {
     }
   }
   if (index.UnreadableEntries() > 0) {
-    Engine::Log::Warning("[MiningTerrain] " + SaveSystem::StoreKey(SaveKeys::TerrainStates(Name())) +
-                         ": " + std::to_string(index.UnreadableEntries()) +
-                         " saved block stages are not numbers; those blocks keep their stage");
+    kLog.Warning(SaveSystem::StoreKey(SaveKeys::TerrainStates(Name())) +
+                 ": " + std::to_string(index.UnreadableEntries()) +
+                 " saved block stages are not numbers; those blocks keep their stage");
   }
   return mined;
 }
@@ -154,8 +156,8 @@ int MiningTerrain::ConvertOlderSaves() {
     if (!entry.savingText) continue;
     const PositionMapIndex map(entry.savingText->text);
     if (!map.HasName()) {
-      Engine::Log::Warning("[MiningTerrain] " + Name() + ": the position map " +
-                           entry.savingText->Name() + " names no terrain (no \"=\"); skipped");
+      kLog.Warning(Name() + ": the position map " +
+                   entry.savingText->Name() + " names no terrain (no \"=\"); skipped");
       continue;
     }
     const std::string older = SaveSystem::GetString(std::string(map.Name()));
@@ -270,12 +272,12 @@ bool MiningTerrain::WriteFile(const std::string& name, const std::string& value)
   namespace fs = std::filesystem;
   const std::string& folder = developerFilesFolder.Get();
   if (folder.empty()) {
-    Engine::Log::Error("[MiningTerrain] No developer files folder is set; the pile map " + name +
-                       " was not written");
+    kLog.Error("No developer files folder is set; the pile map " + name +
+               " was not written");
     return false;
   }
   if (!IsPlainFileName(name)) {
-    Engine::Log::Error("[MiningTerrain] \"" + name + "\" cannot name a pile map file; nothing written");
+    kLog.Error("\"" + name + "\" cannot name a pile map file; nothing written");
     return false;
   }
   const fs::path target = fs::path(folder) / "Other" / "MinePilesTxt" / (name + ".txt");
@@ -292,11 +294,11 @@ bool MiningTerrain::WriteFile(const std::string& name, const std::string& value)
   if (error) {
     std::error_code ignored;
     fs::remove(partial, ignored);
-    Engine::Log::Error("[MiningTerrain] The pile map " + target.string() + " could not be written: " +
-                       error.message() + "; an earlier file is left as it was");
+    kLog.Error("The pile map " + target.string() + " could not be written: " +
+               error.message() + "; an earlier file is left as it was");
     return false;
   }
-  Engine::Log::Info("[MiningTerrain] Pile map written to " + target.string());
+  kLog.Info("Pile map written to " + target.string());
   return true;
 }
 
