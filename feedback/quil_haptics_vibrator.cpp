@@ -28,7 +28,7 @@ ContinuousVibration MakeContinuous(const VibrationData& data, Engine::Behaviour*
 
 }  // namespace
 
-QuilHapticsVibrator* QuilHapticsVibrator::Instance() { return instance.Get().Get(); }
+QuilHapticsVibrator* QuilHapticsVibrator::Instance() { return instance_.Get().Get(); }
 
 QuilHaptics::VibrationDataDB* QuilHapticsVibrator::VibrationDataDB() {
   QuilHapticsVibrator* vibrator = Instance();
@@ -94,7 +94,7 @@ void QuilHapticsVibrator::OnCreate() { ClaimSingleton(); }
 void QuilHapticsVibrator::ClaimSingleton() {
   QuilHapticsVibrator* older = Instance();
   if (older != nullptr && older != this) Engine::Destroy(*older);
-  instance = Engine::Ref<QuilHapticsVibrator>(this);
+  instance_ = Engine::Ref<QuilHapticsVibrator>(this);
 }
 
 void QuilHapticsVibrator::Describe(Engine::Describer<QuilHapticsVibrator>& d) {

@@ -52,18 +52,18 @@ void CollectableOre::SetAsOre(const std::string& name) {
 }
 
 void CollectableOre::SetAsBackpack() {
-  StopRoutine(lyingTimer);
+  StopRoutine(lyingTimer_);
   SetKinematic(true);
   SetColliderOn(false);
   ShowPickUpVolume(false);
 }
 
 void CollectableOre::SetAsGround() {
-  StopRoutine(lyingTimer);
+  StopRoutine(lyingTimer_);
   SetKinematic(false);
   SetColliderOn(true);
   ShowPickUpVolume(false);
-  lyingTimer = StartRoutine(LieDown(timeBeforeCollect, AutoCollect));
+  lyingTimer_ = StartRoutine(LieDown(timeBeforeCollect, AutoCollect));
 }
 
 Engine::Routine CollectableOre::LieDown(float delay, bool collectAtOnce) {
@@ -85,7 +85,7 @@ void CollectableOre::BeCollected() {
 }
 
 void CollectableOre::BeNotCollected() {
-  StopRoutine(lyingTimer);
+  StopRoutine(lyingTimer_);
   collected = false;
   SetColliderOn(true);
   ShowPickUpVolume(true);
@@ -105,7 +105,7 @@ void CollectableOre::OnEnable() {
 
 void CollectableOre::OnDisable() {
   if (collectable) collectable->OnCollectableInstanceCollected.Unsubscribe(this, &CollectableOre::CollectedByVolume);
-  StopRoutine(lyingTimer);
+  StopRoutine(lyingTimer_);
   if (rb) rb->velocity = Engine::Vector3::Zero();
   collected = false;
   onGround = false;

@@ -48,7 +48,7 @@ bool IsPlainFileName(const std::string& name) {
 // ---- Saving ----------------------------------------------------------------------------------
 
 void MiningTerrain::SaveBlocks() {
-  if (!loaded) return;
+  if (!loaded_) return;
   // The grid records are what the player mines: they are saved whichever format is asked for.
   SaveSystem::SetString(SaveKeys::TerrainStates(Name()), GridSaveText());
   if (forceOldSavingSystem) {
@@ -58,8 +58,8 @@ void MiningTerrain::SaveBlocks() {
 
 std::string MiningTerrain::GridSaveText() const {
   std::string text;
-  text.reserve(recordCount * 16);  // "[x;y;stage]" with room for long stages: grown at most once
-  for (const TerrainRow& row : statesByZ) {
+  text.reserve(recordCount_ * 16);  // "[x;y;stage]" with room for long stages: grown at most once
+  for (const TerrainRow& row : statesByZ_) {
     for (const BlockState& record : row.states) {
       text += '[';
       AppendInt(text, record.gridPositionX);
@@ -102,7 +102,7 @@ void MiningTerrain::LoadMiningTerrain() {
     // Hand-placed blocks are the terrain's count only when it has no diagram records.
     if (!HasRecords()) standing -= minedByHand;
   }
-  loaded = true;
+  loaded_ = true;
   OnStartingActiveBlocksDefined.Invoke(standing);
 }
 
@@ -125,15 +125,15 @@ bool MiningTerrain::SharesItsNameWithALoadedTerrain() {
 int MiningTerrain::LoadGridSave(const std::string& saved) {
   int width = 0;
   int height = 0;
-  for (const TerrainRow& row : statesByZ) {
+  for (const TerrainRow& row : statesByZ_) {
     for (const BlockState& record : row.states) {
       width = std::max(width, record.gridPositionX + 1);
       height = std::max(height, record.gridPositionY + 1);
     }
   }
-  const GridSaveIndex index(saved, width, height, recordCount);
+  const GridSaveIndex index(saved, width, height, recordCount_);
   int mined = 0;
-  for (TerrainRow& row : statesByZ) {
+  for (TerrainRow& row : statesByZ_) {
     for (BlockState& record : row.states) {
       const auto stage = index.StageAt(record.gridPositionX, record.gridPositionY);
       if (!stage) continue;
@@ -163,7 +163,7 @@ int MiningTerrain::ConvertOlderSaves() {
     const std::string older = SaveSystem::GetString(std::string(map.Name()));
     if (older.empty()) continue;
     const OlderSaveIndex save(older, map.LongestPosition());
-    for (TerrainRow& row : statesByZ) {
+    for (TerrainRow& row : statesByZ_) {
       for (BlockState& record : row.states) {
         const auto position = map.PositionOf(record.gridPositionX - entry.column, record.gridPositionY - entry.row);
         if (!position) continue;
@@ -214,7 +214,7 @@ void MiningTerrain::UpdateNumberOfBlocks() {
   }
   // A barrel or a fossil block placed on a diagram terrain must not stand in for its records.
   if (HasRecords()) {
-    numberOfBlocks = static_cast<int>(recordCount);
+    numberOfBlocks = static_cast<int>(recordCount_);
   } else if (pileBlocks > 0) {
     numberOfBlocks = pileBlocks;
   }
