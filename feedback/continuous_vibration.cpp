@@ -16,8 +16,8 @@ ContinuousVibration::ContinuousVibration(float intensity, float sharpness, Engin
                                          bool rumble, float duration, int frameInterval)
     : ContinuousVibration(Engine::HapticFeedback::Selection, owner, rumble, duration, frameInterval) {
   state_->type = VibrationType::Transient;
-  state_->intensity = ClampPulseLevel(intensity);
-  state_->sharpness = ClampPulseLevel(sharpness);
+  state_->intensity = Lodestride::ClampPulseLevel(intensity);
+  state_->sharpness = Lodestride::ClampPulseLevel(sharpness);
 }
 
 ContinuousVibration::ContinuousVibration(Engine::HapticFeedback hapticType, Engine::Behaviour* owner,
@@ -28,7 +28,7 @@ ContinuousVibration::ContinuousVibration(Engine::HapticFeedback hapticType, Engi
   state_->owner = owner;
   state_->rumble = rumble;
   state_->duration = duration;
-  state_->frameInterval = ClampFrameInterval(frameInterval);
+  state_->frameInterval = Lodestride::ClampFrameInterval(frameInterval);
 }
 
 ContinuousVibration& ContinuousVibration::Start() {

@@ -18,15 +18,15 @@ MultipleVibration::MultipleVibration(Engine::HapticFeedback hapticType, Engine::
   settings_.owner = owner;
   settings_.rumble = rumble;
   settings_.tapAmount = tapAmount;
-  settings_.frameInterval = ClampFrameInterval(frameInterval);
+  settings_.frameInterval = Lodestride::ClampFrameInterval(frameInterval);
 }
 
 MultipleVibration::MultipleVibration(float intensity, float sharpness, Engine::Behaviour* owner,
                                      bool rumble, int tapAmount, int frameInterval)
     : MultipleVibration(Engine::HapticFeedback::Selection, owner, rumble, tapAmount, frameInterval) {
   settings_.type = VibrationType::Transient;
-  settings_.intensity = ClampPulseLevel(intensity);
-  settings_.sharpness = ClampPulseLevel(sharpness);
+  settings_.intensity = Lodestride::ClampPulseLevel(intensity);
+  settings_.sharpness = Lodestride::ClampPulseLevel(sharpness);
 }
 
 void MultipleVibration::Start() {

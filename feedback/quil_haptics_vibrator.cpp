@@ -85,7 +85,8 @@ void QuilHapticsVibrator::HapticVibration(Engine::HapticFeedback haptic, bool ru
 
 void QuilHapticsVibrator::TransientVibration(float intensity, float sharpness, bool rumble,
                                              Engine::Behaviour* owner) {
-  Engine::Haptics::Transient(ClampPulseLevel(intensity), ClampPulseLevel(sharpness), rumble, owner,
+  Engine::Haptics::Transient(Lodestride::ClampPulseLevel(intensity),
+                             Lodestride::ClampPulseLevel(sharpness), rumble, owner,
                              Engine::Haptics::kAllControllers);
 }
 
