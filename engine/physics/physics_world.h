@@ -148,7 +148,7 @@ class PhysicsWorld final : public SceneSystem {
   bool IsRegistered(int proxy, uint64_t order) const;
   Collider& ColliderAt(int proxy) const { return *proxies_[static_cast<size_t>(proxy)].collider; }
   Rigidbody* BodyAt(int proxy) const { return proxies_[static_cast<size_t>(proxy)].body; }
-  /// `filter` (its layer mask set, see Resolved) lets the query hit `proxy`.
+  /// True when `filter` (its layer mask set, see Resolved) lets the query hit `proxy`.
   static bool Accepts(const Proxy& proxy, const QueryFilter& filter);
 
   void SetBody(int proxy, Rigidbody* body);
