@@ -14,8 +14,8 @@ namespace Lodestride {
 
 void RegisterGameComponents() {
   Engine::RegisterEngineComponents();
-  QuilResources::QuilUtils::RegisterFoundationComponents();
-  QuilHaptics::RegisterFeedbackComponents();
+  RegisterFoundationComponents();
+  RegisterFeedbackComponents();
   RegisterWorldComponents();
   RegisterMinerComponents();
   RegisterEconomyComponents();

@@ -98,8 +98,9 @@ PieceCount CountPieces(const Engine::Scene& level) {
       ++count.stillFalling;
       continue;
     }
-    const auto below = Engine::Physics::Raycast(piece->GetTransform().Position(), {0.0f, -1.0f, 0.0f}, 1.0f,
-                                                surfaces, Engine::QueryTriggerInteraction::Ignore);
+    const auto below = Engine::Physics::Raycast(
+        piece->GetTransform().Position(), {0.0f, -1.0f, 0.0f}, 1.0f,
+        {.layerMask = surfaces, .triggers = Engine::QueryTriggerInteraction::Ignore});
     if (!below) {
       ++count.lyingOverNothing;
     } else if (below->collider->Owner().Layer() == blockLayer) {

@@ -102,7 +102,8 @@ void MinerMining::Swing(Miner& miner) {
 }
 
 void MinerMining::ReachTest(const Miner& miner, Vector3 center, float radius) {
-  Engine::Physics::SphereCastAll(reachScratch_, center, radius, Vector3::Up(), Miner::kReachSweep, miner.miningLayer);
+  Engine::Physics::SphereCastAll(reachScratch_, center, radius, Vector3::Up(), Miner::kReachSweep,
+                                 {.layerMask = miner.miningLayer});
   hitInfo_.clear();
   for (const Engine::RaycastHit& hit : reachScratch_) hitInfo_.push_back({hit.collider, hit.point});
 }

@@ -25,7 +25,7 @@ Engine::Vector3 TouchInput3D::ScreenToWorld(Engine::Vector2 screenPosition) {
   if (camera == nullptr) return Engine::Vector3::Zero();
   const auto hit = Engine::Physics::Raycast(camera->GetTransform().Position(),
                                             PinholeDirection(*camera, screenPosition),
-                                            kMaxCastDistance, layerMask3D.value);
+                                            kMaxCastDistance, {.layerMask = layerMask3D.value});
   return hit ? hit->point : Engine::Vector3::Zero();
 }
 

@@ -10,6 +10,11 @@
 #include "world/ore_materials.h"
 
 namespace Lodestride {
+namespace {
+
+constexpr Engine::OwnerLog kLog{"CollectableOre"};
+
+}  // namespace
 
 CollectableOre* CollectableOre::GetOre(const std::string& name, Engine::Vector3 position,
                                        Engine::Quaternion rotation, bool isBackpack) {
@@ -18,7 +23,7 @@ CollectableOre* CollectableOre::GetOre(const std::string& name, Engine::Vector3 
   if (taken == nullptr) return nullptr;
   auto* ore = taken->GetComponent<CollectableOre>();
   if (ore == nullptr) {
-    Engine::Log::Error(std::string("[CollectableOre] The pooled ") + kPoolName + " has no CollectableOre");
+    kLog.Error(std::string("The pooled ") + kPoolName + " has no CollectableOre");
     taken->SetActive(false);
     return nullptr;
   }
@@ -39,7 +44,7 @@ void CollectableOre::SetAsOre(const std::string& name) {
     if (found != oreTable->definitionsDictionary.end()) ore = &found->second;
   }
   if (ore == nullptr) {
-    Engine::Log::Warning("[CollectableOre] There is not a definition for ore with name: " + name);
+    kLog.Warning("There is not a definition for ore with name: " + name);
     return;
   }
   Engine::Material* material = OreMaterials::Find(ore->oreMaterial);
@@ -47,18 +52,18 @@ void CollectableOre::SetAsOre(const std::string& name) {
 }
 
 void CollectableOre::SetAsBackpack() {
-  StopRoutine(lyingTimer);
+  StopRoutine(lyingTimer_);
   SetKinematic(true);
   SetColliderOn(false);
   ShowPickUpVolume(false);
 }
 
 void CollectableOre::SetAsGround() {
-  StopRoutine(lyingTimer);
+  StopRoutine(lyingTimer_);
   SetKinematic(false);
   SetColliderOn(true);
   ShowPickUpVolume(false);
-  lyingTimer = StartRoutine(LieDown(timeBeforeCollect, AutoCollect));
+  lyingTimer_ = StartRoutine(LieDown(timeBeforeCollect, AutoCollect));
 }
 
 Engine::Routine CollectableOre::LieDown(float delay, bool collectAtOnce) {
@@ -80,7 +85,7 @@ void CollectableOre::BeCollected() {
 }
 
 void CollectableOre::BeNotCollected() {
-  StopRoutine(lyingTimer);
+  StopRoutine(lyingTimer_);
   collected = false;
   SetColliderOn(true);
   ShowPickUpVolume(true);
@@ -100,7 +105,7 @@ void CollectableOre::OnEnable() {
 
 void CollectableOre::OnDisable() {
   if (collectable) collectable->OnCollectableInstanceCollected.Unsubscribe(this, &CollectableOre::CollectedByVolume);
-  StopRoutine(lyingTimer);
+  StopRoutine(lyingTimer_);
   if (rb) rb->velocity = Engine::Vector3::Zero();
   collected = false;
   onGround = false;

@@ -86,7 +86,7 @@ class CollectableOre : public GamePiece {
   void SetKinematic(bool kinematic);
   void SetColliderOn(bool on);
 
-  Engine::RoutineHandle lyingTimer;
+  Engine::RoutineHandle lyingTimer_;
 };
 
 }  // namespace Lodestride

@@ -71,9 +71,9 @@ class MiningTerrain : public Engine::Behaviour {
   int NumberOfBlocks() const { return numberOfBlocks; }
   const std::vector<Engine::Ref<MiningBlock>>& Blocks() const { return blocks; }
   /// Every diagram row, north to south, each west to east.
-  const std::vector<TerrainRow>& StatesByZ() const { return statesByZ; }
+  const std::vector<TerrainRow>& StatesByZ() const { return statesByZ_; }
   /// z of the rows whose blocks are live, in the order they became visible.
-  const std::vector<float>& VisibleRows() const { return visibleRows; }
+  const std::vector<float>& VisibleRows() const { return visibleRows_; }
   /// The record of a live block of this terrain, or nullptr.
   const BlockState* RecordOf(const MiningBlock& block) const;
   /// The record of the cell at `worldPosition`, or nullptr where the diagram has no block. Live
@@ -82,7 +82,7 @@ class MiningTerrain : public Engine::Behaviour {
   /// Live blocks of this terrain (counted: a diagnostic).
   size_t LiveBlockCount() const;
   /// True once the saved stages were read; nothing is saved before.
-  bool Loaded() const { return loaded; }
+  bool Loaded() const { return loaded_; }
 
   // ---- Persistence ----
   /// Stores every record's stage under the terrain's name + "-v2" and, with
@@ -133,7 +133,7 @@ class MiningTerrain : public Engine::Behaviour {
  private:
   void ReadDiagram();
   void PlaceBlocksContainer();
-  bool HasRecords() const { return recordCount > 0; }
+  bool HasRecords() const { return recordCount_ > 0; }
   bool IsStreamed(const MiningBlock& block) const;
 
   void ShowRow(TerrainRow& row);
@@ -145,11 +145,11 @@ class MiningTerrain : public Engine::Behaviour {
   int ConvertOlderSaves();
   int RestoreHandPlacedBlocks();
 
-  std::vector<TerrainRow> statesByZ;
-  std::vector<float> visibleRows;
-  std::unordered_map<const MiningBlock*, BlockState*> blockToState;
-  size_t recordCount = 0;
-  bool loaded = false;
+  std::vector<TerrainRow> statesByZ_;
+  std::vector<float> visibleRows_;
+  std::unordered_map<const MiningBlock*, BlockState*> blockToState_;
+  size_t recordCount_ = 0;
+  bool loaded_ = false;
 
   /// Terrains that loaded, to catch two of one name sharing a save.
   static inline Engine::StaticValue<std::vector<Engine::Ref<MiningTerrain>>> loadedTerrains{

@@ -276,9 +276,10 @@ class ShippedLevel : public testing::Test {
   std::vector<CollectableOre*> Pieces() const { return scene->FindObjectsOfType<CollectableOre>(); }
   /// The layer of what lies right under `piece`, or -1.
   static int SurfaceUnder(const CollectableOre& piece) {
-    const auto hit = Engine::Physics::Raycast(piece.GetTransform().Position(), {0.0f, -1.0f, 0.0f},
-                                              kPieceRadius + 0.05f, Engine::Physics::kAllLayers,
-                                              Engine::QueryTriggerInteraction::Ignore);
+    const auto hit = Engine::Physics::Raycast(
+        piece.GetTransform().Position(), {0.0f, -1.0f, 0.0f}, kPieceRadius + 0.05f,
+        {.layerMask = Engine::Physics::kAllLayers,
+         .triggers = Engine::QueryTriggerInteraction::Ignore});
     return hit ? hit->collider->Owner().Layer() : -1;
   }
   Engine::MemoryPrefsBackend* store = nullptr;
