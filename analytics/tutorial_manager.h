@@ -20,8 +20,14 @@ class Describer;
 
 namespace Lodestride {
 
-class TutorialManager : public Engine::Behaviour, public TutorialEvents {
+class TutorialManager : public Engine::Behaviour {
  public:
+  // The steps, declared in economy/tutorial_events.h so the buildings can hear them.
+  static constexpr auto& OnSellOresTutorialActivated = TutorialEvents::OnSellOresTutorialActivated;
+  static constexpr auto& OnToolUpgradeTutorialActivated = TutorialEvents::OnToolUpgradeTutorialActivated;
+  static constexpr auto& OnCompletedOnboarding = TutorialEvents::OnCompletedOnboarding;
+  static bool TutorialIsFinished() { return TutorialEvents::TutorialIsFinished(); }
+
   static constexpr float kResumeDelay = 0.2f;
   /// The zone the tutorial is played in; leaving it ends the tutorial.
   static constexpr int kTutorialZone = 0;

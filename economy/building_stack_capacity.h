@@ -23,8 +23,11 @@ namespace Lodestride {
 
 class StackCapacityTable;
 
-class Building_StackCapacity : public Building_SharedUpgrade<Building_StackCapacity>, public StackCapacityEvents {
+class Building_StackCapacity : public Building_SharedUpgrade<Building_StackCapacity> {
  public:
+  /// Declared in miner/upgrade_events.h, so the miner hears it without knowing the shop.
+  static constexpr auto& OnStackCapacityChanged = StackCapacityEvents::OnStackCapacityChanged;
+
   /// Price and capacity per level.
   Engine::Ref<StackCapacityTable> stackTable;
   /// Takes the place of stackTable when the feature is removed.

@@ -25,8 +25,11 @@ namespace Lodestride {
 
 class PickaxeTable;
 
-class Building_ToolUpgrade : public Building_SharedUpgrade<Building_ToolUpgrade>, public ToolUpgradeEvents {
+class Building_ToolUpgrade : public Building_SharedUpgrade<Building_ToolUpgrade> {
  public:
+  /// Declared in miner/upgrade_events.h, so the miner hears it without knowing the shop.
+  static constexpr auto& OnCurrentDamageChanged = ToolUpgradeEvents::OnCurrentDamageChanged;
+
   /// Price and damage per level.
   Engine::Ref<PickaxeTable> pickaxeTable;
   /// The building's name on the upgrade panel ("Pickaxe"), which comes with the game's panels.

@@ -37,8 +37,29 @@ class OreMagnet;
 class OreTable;
 class PlayerCharacterController;
 
-class Miner : public BaseInstance<Miner>, public MinerEvents {
+class Miner : public BaseInstance<Miner> {
  public:
+  // The miner's events, declared in world/miner_events.h so the world below can hear them; the
+  // miner names them as its own without deriving from a second base (casts stay single-chain).
+  static constexpr auto& OnMine = MinerEvents::OnMine;
+  static constexpr auto& OnStartMining = MinerEvents::OnStartMining;
+  static constexpr auto& OnStopMining = MinerEvents::OnStopMining;
+  static constexpr auto& OnMinerWalk = MinerEvents::OnMinerWalk;
+  static constexpr auto& OnOreCollected = MinerEvents::OnOreCollected;
+  static constexpr auto& OnOreRemoved = MinerEvents::OnOreRemoved;
+  static constexpr auto& OnNewTypeOfOreCollected = MinerEvents::OnNewTypeOfOreCollected;
+  static constexpr auto& OnStackSizeChanged = MinerEvents::OnStackSizeChanged;
+  static constexpr auto& OnMaxCapacityReached = MinerEvents::OnMaxCapacityReached;
+  static constexpr auto& OnMaxCapacityLiberated = MinerEvents::OnMaxCapacityLiberated;
+  static constexpr auto& OnSpeedBoostStarted = MinerEvents::OnSpeedBoostStarted;
+  static constexpr auto& OnStrengthBoostStarted = MinerEvents::OnStrengthBoostStarted;
+  static constexpr auto& OnReachBoostStarted = MinerEvents::OnReachBoostStarted;
+  static constexpr auto& OnDoubleOreBoostStarted = MinerEvents::OnDoubleOreBoostStarted;
+  static constexpr auto& OnMagnetBoostStarted = MinerEvents::OnMagnetBoostStarted;
+  static constexpr auto& OnPickaxeMustChange = MinerEvents::OnPickaxeMustChange;
+  static constexpr auto& OnBuffMustChangeState = MinerEvents::OnBuffMustChangeState;
+  static constexpr auto& OnBuffEnded = MinerEvents::OnBuffEnded;
+
   static constexpr const char* kSwingTrigger = "mine";
   static constexpr const char* kMineVibration = "Mine";
   /// A light tap for every ore that lands on the stack.

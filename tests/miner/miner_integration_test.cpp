@@ -197,13 +197,13 @@ TEST_F(MinerOnShippedLevel, WhenTheFirstBackpackFillsTheOreBuyerOfZoneZeroIsTher
   }
   ASSERT_NE(buyer, nullptr);
   scene->Frame(kFrame);
-  EXPECT_FALSE(Lodestride::LevelView::Drawn(buyer->Owner())) << "a new game starts with the buyer hidden";
+  EXPECT_FALSE(Lodestride::LevelView::Drawn(*buyer)) << "a new game starts with the buyer hidden";
 
   PlayUntil([this] { return miner->IsFullCapacity(); });
   ASSERT_TRUE(miner->IsFullCapacity()) << "the stick alone fills the backpack";
   EXPECT_TRUE(buyer->IsActive());
   EXPECT_TRUE(buyer->Owner().ActiveInHierarchy());
-  EXPECT_TRUE(Lodestride::LevelView::Drawn(buyer->Owner())) << "the buyer's model and circle are drawn";
+  EXPECT_TRUE(Lodestride::LevelView::Drawn(*buyer)) << "the buyer's model and circle are drawn";
   Engine::ViewSnapshot snapshot;
   snapshot.Capture(*scene);
   const auto& batches = snapshot.Batches();
