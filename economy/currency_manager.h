@@ -51,7 +51,7 @@ class CurrencyManager : public BaseInstance<CurrencyManager> {
  private:
   void LoadCoins();
 
-  /// Keeps what an unreadable stored balance held under a free side key ("CurrencyDoubleUnreadable",
+  /// Keeps what an unreadable (or negative) stored balance held under a free side key ("CurrencyDoubleUnreadable",
   /// then ...Unreadable2, ...), once, before the first save writes over it.
   void KeepUnreadableSave();
 
