@@ -35,6 +35,8 @@ class GridSaveIndex {
 
   /// The stage of the cell's entry; absent when it has none or its stage does not read.
   std::optional<float> StageAt(int x, int y) const;
+  /// The text has an entry for the cell, whether or not its stage reads.
+  bool HasEntry(int x, int y) const;
   /// Cells whose entry was found but whose stage does not read.
   int UnreadableEntries() const { return unreadable_; }
 
