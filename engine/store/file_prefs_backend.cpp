@@ -101,13 +101,18 @@ std::string DamageText(const fs::path& path, const std::string& problem) {
   return "prefs file " + Quoted(path) + " is damaged: " + problem;
 }
 
+// "prefs file "<path>": <line>", without the line's own "prefs: ".
+std::string FileLine(const fs::path& path, std::string_view line) {
+  constexpr std::string_view kOwn = "prefs: ";
+  if (line.substr(0, kOwn.size()) == kOwn) line.remove_prefix(kOwn.size());
+  return "prefs file " + Quoted(path) + ": " + std::string(line);
+}
+
 // The values of a file that read, with what it set aside and why.
 void TakeGoodRead(FileRead& read, const fs::path& path, PrefsLoad& load, PrefsKept& kept) {
-  for (std::string& error : read.document.errors) {
-    load.errors.push_back("prefs file " + Quoted(path) + ": " + std::move(error));
-  }
-  for (std::string& warning : read.document.warnings) {
-    load.warnings.push_back("prefs file " + Quoted(path) + ": " + std::move(warning));
+  for (const std::string& error : read.document.errors) load.errors.push_back(FileLine(path, error));
+  for (const std::string& warning : read.document.warnings) {
+    load.warnings.push_back(FileLine(path, warning));
   }
   load.data = std::move(read.data);
   load.kept = read.document.kept;
