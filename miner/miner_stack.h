@@ -61,7 +61,9 @@ class MinerStack {
                           Engine::Ref<Engine::Transform> root);
   void ActivateSellOresBalloon(Miner& miner);
 
-  /// Reads the saved stack and reports it a moment later.
+  /// Reads the saved stack and reports it a moment later. The stack is capped to the first
+  /// capacity the backpack shop announces, before or after this load, or to the miner's own
+  /// when no shop has spoken by the report.
   void LoadStack(Miner& miner);
   /// Writes the stack; does nothing until the saved stack has been read.
   void SaveMiner(const Miner& miner) const;
