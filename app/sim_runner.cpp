@@ -166,7 +166,8 @@ std::string SimRunner::Summary() const {
   char line[256];
   std::snprintf(line, sizeof line,
                 "%s coins, pickaxe %d, stack %d, idle miner %d, carrying %d/%d, zone %d at %d%%, %s",
-                GiantNumberConverter::ConvertGiantNumber(view.Coins()).c_str(), view.Upgrade(BuildingKind::Pickaxe).level, view.Upgrade(BuildingKind::Stack).level,
+                GiantNumberConverter::ConvertGiantNumber(view.Coins()).c_str(),
+                view.Upgrade(BuildingKind::Pickaxe).level, view.Upgrade(BuildingKind::Stack).level,
                 view.Upgrade(BuildingKind::IdleMiner).level, view.Carried(), view.Capacity(), bot_->WorkingZone(),
                 zone ? view.Completion(*zone) : 0, AutoplayBot::ErrandName(bot_->CurrentErrand()));
   return line;

@@ -54,7 +54,8 @@ void KeepIncompleteSave(const std::string& name, size_t records, const std::stri
   SaveSystem::SetString(side, saved);
   Engine::Log::Warning("[MiningTerrain] " + name + ": the saved \"" + SaveSystem::StoreKey(key) +
                        "\" lacks " + std::to_string(missing) + " of the terrain's " +
-                       std::to_string(records) + " blocks; those stand intact, and the text is kept under \"" +
+                       std::to_string(records) +
+                       " blocks; those stand intact, and the text is kept under \"" +
                        SaveSystem::StoreKey(side) + "\"");
 }
 

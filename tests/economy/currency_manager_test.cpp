@@ -199,7 +199,8 @@ TEST_F(Coins, AnUnreadableStoredBalanceIsReportedAndKeptNeverReplacedByTheStarti
        SaveKeys::CurrencyDouble, "-5"},
       {"a negative balance stored as an int", [] { SaveSystem::SetInt(SaveKeys::CurrencyDouble, -5); },
        SaveKeys::CurrencyDouble, "-5"},
-      {"a negative older int", [] { SaveSystem::SetInt(SaveKeys::Currency, -40); }, SaveKeys::Currency, "-40"},
+      {"a negative older int", [] { SaveSystem::SetInt(SaveKeys::Currency, -40); }, SaveKeys::Currency,
+       "-40"},
       {"an older key holding a text, with no double text",
        [] { SaveSystem::SetString(SaveKeys::Currency, "lots"); }, SaveKeys::Currency, "lots"},
   };

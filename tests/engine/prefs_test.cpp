@@ -591,8 +591,8 @@ std::vector<BadValueCase> BadValues() {
        "\"floats\": \"c\" holds \"1.5\"; read as a float"},
       {"a quoted number beyond range inside a text", R"("coins":2)", "", R"("c":"say \"1e999\"")",
        PrefsValue(std::string(R"(say "1e999")")), ""},
-      {"a text that looks beyond range", R"("coins":2)", "", R"("c":"1e999")", PrefsValue(std::string("1e999")),
-       ""},
+      {"a text that looks beyond range", R"("coins":2)", "", R"("c":"1e999")",
+       PrefsValue(std::string("1e999")), ""},
   };
 }
 

@@ -140,7 +140,8 @@ TEST_F(InScene, ANumberStoredWithAnotherTypeReadsAsThatNumberWithOneWarning) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Prefs::UseBackend(std::make_unique<Engine::MemoryPrefsBackend>(Engine::PrefsData{{"MineCurrencyDouble", c.stored}}));
+    Prefs::UseBackend(std::make_unique<Engine::MemoryPrefsBackend>(
+        Engine::PrefsData{{"MineCurrencyDouble", c.stored}}));
     Log::Clear();
     for (int read = 0; read < 3; ++read) {
       const DoubleRead got = SaveSystem::ReadDouble(SaveKeys::CurrencyDouble);

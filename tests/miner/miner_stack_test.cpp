@@ -478,9 +478,12 @@ TEST_P(MinerStackTexts, ALoadedStackIsCappedToTheBackpackWhateverTheOrderOfLoadi
   const StackTextCase& c = GetParam();
   SaveStack(c.mined, c.shown);
   Miner& miner = MakeMiner(1, c.minerCapacity, false);
-  if (c.announced == Announced::BeforeTheLoad) Lodestride::StackCapacityEvents::OnStackCapacityChanged.Invoke(c.shopCapacity);
+  const auto announce = [&c] {
+    Lodestride::StackCapacityEvents::OnStackCapacityChanged.Invoke(c.shopCapacity);
+  };
+  if (c.announced == Announced::BeforeTheLoad) announce();
   Frames(1);
-  if (c.announced == Announced::AfterTheLoad) Lodestride::StackCapacityEvents::OnStackCapacityChanged.Invoke(c.shopCapacity);
+  if (c.announced == Announced::AfterTheLoad) announce();
   Frames(20);  // past the stack's report
   EXPECT_THAT(Runs(miner), testing::ElementsAreArray(c.kept));
   EXPECT_EQ(miner.blocksInBackpack.size(), c.pieces);
