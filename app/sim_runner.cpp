@@ -15,6 +15,7 @@
 #include "engine/store/file_prefs_backend.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
+#include "foundation/giant_number_converter.h"
 #include "foundation/object_pool.h"
 #include "level/zone.h"
 #include "miner/miner.h"
@@ -205,8 +206,9 @@ std::string SimRunner::Summary() const {
   const ZoneSight* zone = view.ZoneWithId(bot_->WorkingZone());
   char line[256];
   std::snprintf(line, sizeof line,
-                "%.0f coins, pickaxe %d, stack %d, idle miner %d, carrying %d/%d, zone %d at %d%%, %s",
-                view.Coins(), view.Upgrade(BuildingKind::Pickaxe).level, view.Upgrade(BuildingKind::Stack).level,
+                "%s coins, pickaxe %d, stack %d, idle miner %d, carrying %d/%d, zone %d at %d%%, %s",
+                GiantNumberConverter::ConvertGiantNumber(view.Coins()).c_str(),
+                view.Upgrade(BuildingKind::Pickaxe).level, view.Upgrade(BuildingKind::Stack).level,
                 view.Upgrade(BuildingKind::IdleMiner).level, view.Carried(), view.Capacity(), bot_->WorkingZone(),
                 zone ? view.Completion(*zone) : 0, AutoplayBot::ErrandName(bot_->CurrentErrand()));
   return line;

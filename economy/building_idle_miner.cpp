@@ -279,8 +279,11 @@ std::string Building_IdleMiner::Progress() const {
 }
 
 void Building_IdleMiner::CreditTimeAway(int64_t savedTicks) {
-  const double elapsed = (static_cast<double>(Engine::Time::UtcTicks()) - static_cast<double>(savedTicks)) /
-                         static_cast<double>(Engine::Time::kUtcTicksPerSecond);
+  // Subtracted as integers: a double of today's tick count holds only multiples of 128 ticks,
+  // which could cost a time away of whole ore ticks its last ore.
+  const int64_t now = Engine::Time::UtcTicks();
+  const uint64_t away = savedTicks < now ? static_cast<uint64_t>(now) - static_cast<uint64_t>(savedTicks) : 0;
+  const double elapsed = static_cast<double>(away) / static_cast<double>(Engine::Time::kUtcTicksPerSecond);
   double produced = std::floor(elapsed / oreTick);
   if (!(produced > 0.0)) produced = 0.0;  // a clock set back, or a generator that makes nothing
   const double stored = std::min(static_cast<double>(numberOfOres) + produced, static_cast<double>(maxCapacity));

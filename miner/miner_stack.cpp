@@ -246,6 +246,10 @@ void MinerStack::CapacityChanged(Miner& miner, int newCapacity) {
     MinerEvents::OnMaxCapacityLiberated.Invoke();
   }
   miner.currentCapacity = newCapacity;
+  // The first capacity the backpack shop announces is the one a loaded stack must fit.
+  if (capacityKnown_) return;
+  capacityKnown_ = true;
+  if (stackLoaded_) CapLoadedStack(miner);
 }
 
 // ---- Sell balloon ----------------------------------------------------------------------------
@@ -289,6 +293,7 @@ void MinerStack::SaveMiner(const Miner& miner) const {
 void MinerStack::LoadStack(Miner& miner) {
   typeOfMinedOres_ = SaveSystem::GetString(SaveKeys::TypesOfOresMined);
   LoadCarriedOres(miner, SaveSystem::GetString(SaveKeys::OresMined));
+  if (capacityKnown_) CapLoadedStack(miner);
   LoadBackpackPieces(miner, SaveSystem::GetString(SaveKeys::OresInBackpack));
   stackLoaded_ = true;
   // Runs on the miner, so it never calls back into a part whose miner is gone.
@@ -350,7 +355,35 @@ void MinerStack::LoadBackpackPieces(Miner& miner, const std::string& saved) {
   }
 }
 
-void MinerStack::ReportLoadedStack(const Miner& miner) {
+// Ores beyond the backpack were never carried by play: dropped, so no sale pays for them.
+void MinerStack::CapLoadedStack(Miner& miner) {
+  const int capacity = std::max(0, miner.currentCapacity);
+  if (carriedCount_ <= capacity) return;
+  kLog.Warning("Saved \"" + std::string(SaveKeys::OresMined) + "\": " +
+               std::to_string(carriedCount_ - capacity) + " of its " + std::to_string(carriedCount_) +
+               " ores are beyond the backpack's capacity of " + std::to_string(capacity) +
+               "; dropped");
+  while (carriedCount_ > capacity) {
+    OreRun& top = blocksCollected_.back();
+    const int dropped = std::min(top.count, carriedCount_ - capacity);
+    top.count -= dropped;
+    carriedCount_ -= dropped;
+    if (top.count == 0) blocksCollected_.pop_back();
+  }
+  std::vector<Engine::SerialRef<CollectableOre>>& pile = miner.blocksInBackpack;
+  const size_t needed = static_cast<size_t>(CeilDiv(carriedCount_, miner.blocksForEachBackpackSlot));
+  while (pile.size() > needed) {
+    if (CollectableOre* piece = pile.back().Get()) piece->Owner().SetActive(false);
+    pile.pop_back();
+  }
+}
+
+void MinerStack::ReportLoadedStack(Miner& miner) {
+  // No shop announced a capacity: the miner's own is the one the stack must fit.
+  if (!capacityKnown_) {
+    capacityKnown_ = true;
+    CapLoadedStack(miner);
+  }
   if (miner.IsFullCapacity()) MinerEvents::OnMaxCapacityReached.Invoke();
   UpdateStackSize(miner);
   stackSizeInitialized_ = true;

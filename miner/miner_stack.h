@@ -61,7 +61,9 @@ class MinerStack {
                           Engine::Ref<Engine::Transform> root);
   void ActivateSellOresBalloon(Miner& miner);
 
-  /// Reads the saved stack and reports it a moment later.
+  /// Reads the saved stack and reports it a moment later. The stack is capped to the first
+  /// capacity the backpack shop announces, before or after this load, or to the miner's own
+  /// when no shop has spoken by the report.
   void LoadStack(Miner& miner);
   /// Writes the stack; does nothing until the saved stack has been read.
   void SaveMiner(const Miner& miner) const;
@@ -69,7 +71,9 @@ class MinerStack {
  private:
   void LoadCarriedOres(const Miner& miner, const std::string& saved);
   void LoadBackpackPieces(Miner& miner, const std::string& saved);
-  void ReportLoadedStack(const Miner& miner);
+  void ReportLoadedStack(Miner& miner);
+  /// Drops the loaded ores (and their pieces) beyond the capacity, from the top.
+  void CapLoadedStack(Miner& miner);
   void AddCarried(const std::string& name, int count);
   std::string RemoveTopCarried();
   void NoteOreType(const std::string& name);
@@ -85,6 +89,8 @@ class MinerStack {
   std::string typeOfMinedOres_;
   bool stackLoaded_ = false;
   bool stackSizeInitialized_ = false;
+  /// A capacity has been announced (or the report came first): a loaded stack is capped to it.
+  bool capacityKnown_ = false;
   /// Shows once per filling: taking ores off re-arms it.
   BalloonTimer sellOresBalloonTimer_;
 };

@@ -43,6 +43,24 @@ bool IsPlainFileName(const std::string& name) {
          name.find_first_of("/\\") == std::string::npos;
 }
 
+// A text cut short leaves the blocks it lacks as the diagram has them (intact): nothing says
+// how far they were mined. The text itself is kept under a side key, so the next save, which
+// writes every block, does not silently replace it.
+void KeepIncompleteSave(const std::string& name, size_t records, const std::string& saved, int missing) {
+  const std::string key = SaveKeys::TerrainStates(name);
+  const std::string base = key + "Incomplete";
+  std::string side = base;
+  for (int n = 2; SaveSystem::HasKey(side) && SaveSystem::GetString(side) != saved; ++n) {
+    side = base + std::to_string(n);
+  }
+  SaveSystem::SetString(side, saved);
+  Engine::Log::Warning("[MiningTerrain] " + name + ": the saved \"" + SaveSystem::StoreKey(key) +
+                       "\" lacks " + std::to_string(missing) + " of the terrain's " +
+                       std::to_string(records) +
+                       " blocks; those stand intact, and the text is kept under \"" +
+                       SaveSystem::StoreKey(side) + "\"");
+}
+
 }  // namespace
 
 // ---- Saving ----------------------------------------------------------------------------------
@@ -133,8 +151,10 @@ int MiningTerrain::LoadGridSave(const std::string& saved) {
   }
   const GridSaveIndex index(saved, width, height, recordCount_);
   int mined = 0;
+  int missing = 0;
   for (TerrainRow& row : statesByZ_) {
     for (BlockState& record : row.states) {
+      if (!index.HasEntry(record.gridPositionX, record.gridPositionY)) ++missing;
       const auto stage = index.StageAt(record.gridPositionX, record.gridPositionY);
       if (!stage) continue;
       record.state = *stage;
@@ -146,6 +166,7 @@ int MiningTerrain::LoadGridSave(const std::string& saved) {
                  ": " + std::to_string(index.UnreadableEntries()) +
                  " saved block stages are not numbers; those blocks keep their stage");
   }
+  if (missing > 0) KeepIncompleteSave(Name(), recordCount_, saved, missing);
   return mined;
 }
 

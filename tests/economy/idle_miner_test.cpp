@@ -236,6 +236,37 @@ TEST_P(IdleMinerAway, TheTimeAwayIsCreditedUpToTheCapacity) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, IdleMinerAway, testing::ValuesIn(kAwayCases));
 
+// A time away of whole ore ticks earns every one of them, at today's size of the tick count.
+struct WholeTicksCase {
+  const char* what;
+  int maxCapacity;
+  float timeToFillUp;
+  int64_t awayTicks;
+  int expected;
+};
+void PrintTo(const WholeTicksCase& c, std::ostream* os) { *os << c.what; }
+
+const WholeTicksCase kWholeTicksCases[] = {
+    {"4.5 s ticks, 22.5 s away", 10, 45.0f, 225000000, 5},
+    {"4.5 s ticks, 9 s away", 10, 45.0f, 90000000, 2},
+    {"2 s ticks, 6 s away", 60, 120.0f, 60000000, 3},
+    {"4.5 s ticks, one tick short of 22.5 s", 10, 45.0f, 224999999, 4},
+};
+
+class IdleMinerWholeTicks : public IdleMiner, public testing::WithParamInterface<WholeTicksCase> {};
+
+TEST_P(IdleMinerWholeTicks, EarnTheirLastOre) {
+  const WholeTicksCase& c = GetParam();
+  table->idleMinerDefinitions[0] = {0, "Ore01", c.maxCapacity, c.timeToFillUp};
+  SaveStatus(0, 0, kNow - c.awayTicks);
+  MakeMiner();
+  MakeBuilding();
+  Frames(1);
+  EXPECT_EQ(Building_IdleMiner::numberOfOres, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IdleMinerWholeTicks, testing::ValuesIn(kWholeTicksCases));
+
 TEST_F(IdleMiner, SavesTheStoreTheTimerAndTheUtcTime) {
   table->idleMinerDefinitions[0] = {0, "Ore01", 6, 12.0f};
   MakeMiner();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
 #include "miner/miner.h"
+#include "miner/upgrade_events.h"
 #include "tests/world/world_fixture.h"
 #include "world/collectable_ore.h"
 #include "world/mining_block.h"
@@ -437,5 +439,64 @@ TEST_F(MinerStack, NothingIsSavedBeforeTheSavedStackIsRead) {
   EXPECT_EQ(SaveSystem::GetString(SaveKeys::OresMined), "Ore01,5;");
   EXPECT_EQ(SaveSystem::GetString(SaveKeys::OresInBackpack), "Ore01");
 }
+
+// ---- A loaded stack fits the backpack ---------------------------------------------------------
+
+enum class Announced { BeforeTheLoad, AfterTheLoad, Never };
+
+struct StackTextCase {
+  const char* what;
+  std::string mined;
+  std::string shown;
+  int minerCapacity;  ///< the miner's own, before any shop speaks
+  int shopCapacity;   ///< what the backpack shop announces (unless Never)
+  Announced announced;
+  std::vector<std::pair<std::string, int>> kept;
+  size_t pieces;
+  bool logged;
+};
+
+const StackTextCase kStackTextCases[] = {
+    {"a billion ores, the shop first", "Ore01,1000000000;", "Ore01", 12, 30, Announced::BeforeTheLoad,
+     {{"Ore01", 30}}, 1, true},
+    {"a billion ores, the shop after the load", "Ore01,1000000000;", "Ore01", 12, 30,
+     Announced::AfterTheLoad, {{"Ore01", 30}}, 1, true},
+    {"a billion ores, no shop", "Ore01,1000000000;", "Ore01", 12, 0, Announced::Never, {{"Ore01", 12}}, 1,
+     true},
+    {"the excess comes off the top", "Ore01,20;Ore02,20;", "Ore01,Ore02,Ore02", 12, 25,
+     Announced::AfterTheLoad, {{"Ore01", 20}, {"Ore02", 5}}, 3, true},
+    {"a whole run comes off", "Ore01,10;Ore02,8;", "Ore01,Ore02", 12, 10, Announced::BeforeTheLoad,
+     {{"Ore01", 10}}, 2, true},
+    {"the shop's bigger capacity keeps what the miner's own would not", "Ore01,25;", "Ore01", 12, 30,
+     Announced::AfterTheLoad, {{"Ore01", 25}}, 1, false},
+    {"a stack that fits is left alone", "Ore01,12;", "Ore01", 12, 0, Announced::Never, {{"Ore01", 12}}, 1,
+     false},
+};
+
+void PrintTo(const StackTextCase& c, std::ostream* os) { *os << c.what; }
+
+class MinerStackTexts : public MinerStack, public testing::WithParamInterface<StackTextCase> {};
+
+TEST_P(MinerStackTexts, ALoadedStackIsCappedToTheBackpackWhateverTheOrderOfLoading) {
+  const StackTextCase& c = GetParam();
+  SaveStack(c.mined, c.shown);
+  Miner& miner = MakeMiner(1, c.minerCapacity, false);
+  const auto announce = [&c] {
+    Lodestride::StackCapacityEvents::OnStackCapacityChanged.Invoke(c.shopCapacity);
+  };
+  if (c.announced == Announced::BeforeTheLoad) announce();
+  Frames(1);
+  if (c.announced == Announced::AfterTheLoad) announce();
+  Frames(20);  // past the stack's report
+  EXPECT_THAT(Runs(miner), testing::ElementsAreArray(c.kept));
+  EXPECT_EQ(miner.blocksInBackpack.size(), c.pieces);
+  EXPECT_EQ(Engine::Log::Contains("beyond the backpack's capacity"), c.logged)
+      << testing::PrintToString(Engine::Log::Lines().size());
+  int kept = 0;
+  for (const auto& run : c.kept) kept += run.second;
+  EXPECT_EQ(miner.BlocksCollected(), kept) << "a sale pays for no more than the backpack held";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MinerStackTexts, testing::ValuesIn(kStackTextCases));
 
 }  // namespace
