@@ -13,6 +13,12 @@ using Engine::Log;
 using Engine::Ref;
 using Engine::SceneObject;
 
+namespace {
+
+constexpr Engine::OwnerLog kLog("ObjectPool");
+
+}  // namespace
+
 void ObjectPool::Describe(Engine::Describer<ObjectPool>& d) {
   d.Record("objects", &ObjectPool::objects, [](Engine::Describer<ObjectDefinition>& r) {
     r.Field("id", &ObjectDefinition::id);
@@ -35,7 +41,14 @@ Engine::SceneObject* ObjectPool::GetObject(const std::string& name, Engine::Vect
 void ObjectPool::PoolObject(Engine::SceneObject& go) {
   ObjectPool* registered = Instance();
   auto* companion = go.GetComponent<PoolObjectDeactivationCaller>();
-  if (IsIdle(go)) return;
+  // Already in an idle list (a holder with an old reference may have switched it on again):
+  // listing it twice would hand it to two takers.
+  if (companion != nullptr && companion->idle) {
+    kLog.Warning(go.Name() + " is already back in the pool; not taken back twice");
+    companion->activated = false;
+    go.SetActive(false);
+    return;
+  }
   // Cleared first, so the deactivation below cannot return the object a second time.
   if (companion != nullptr) companion->activated = false;
   go.SetActive(false);
