@@ -117,6 +117,12 @@ double Building_OreBuyer::SalePrice(const std::vector<Miner::OreRun>& ores) cons
   return total;
 }
 
+double Building_OreBuyer::PendingCoins() const {
+  double sum = 0;
+  for (const PendingSale& pending : pendingSales_) sum += pending.total;
+  return sum;
+}
+
 Engine::Routine Building_OreBuyer::ExchangeAfterFlight(uint64_t sale) {
   co_await Engine::WaitSeconds{timeToMoveObjs};
   Exchange(sale);

@@ -65,6 +65,8 @@ class Building_OreBuyer : public Building {
 
   /// What `ores` sell for: the sum of their prices, last ore first.
   double SalePrice(const std::vector<Miner::OreRun>& ores) const;
+  /// Coins of the sales started and not credited yet, summed as a save would credit them.
+  double PendingCoins() const;
 
   void OnCreate() override;
   void OnStart() override;

@@ -42,7 +42,14 @@ Engine::SceneObject* ObjectPool::GetObject(const std::string& name, Engine::Vect
 void ObjectPool::PoolObject(Engine::SceneObject& go) {
   ObjectPool* current = Instance();
   auto* companion = go.GetComponent<PoolObjectDeactivationCaller>();
-  if (IsIdle(go)) return;
+  // Already in an idle list (a holder with an old reference may have switched it on again):
+  // listing it twice would hand it to two takers.
+  if (companion != nullptr && companion->idle) {
+    kLog.Warning(go.Name() + " is already back in the pool; not taken back twice");
+    companion->activated = false;
+    go.SetActive(false);
+    return;
+  }
   // Cleared first, so the deactivation below cannot return the object a second time.
   if (companion != nullptr) companion->activated = false;
   go.SetActive(false);

@@ -63,21 +63,27 @@ void MiningTerrain::OnDestroy() {
 
 // ---- Diagram ---------------------------------------------------------------------------------
 
+std::optional<std::string> MiningTerrain::DiagramProblem() const {
+  const Engine::SpriteRenderer* renderer = diagram.Get();
+  const Engine::Sprite* sprite = renderer != nullptr ? renderer->sprite.Get() : nullptr;
+  if (sprite == nullptr) return std::nullopt;
+  const Engine::Texture* texture = sprite->texture.Get();
+  if (texture == nullptr) return "the diagram sprite " + sprite->Name() + " has no texture";
+  if (auto problem = DiagramImageProblem(texture->image)) {
+    return "the diagram " + texture->Name() + " cannot be read, " + *problem;
+  }
+  return std::nullopt;
+}
+
 void MiningTerrain::ReadDiagram() {
   const Engine::SpriteRenderer* renderer = diagram.Get();
   const Engine::Sprite* sprite = renderer != nullptr ? renderer->sprite.Get() : nullptr;
   if (sprite == nullptr) return;
+  if (auto problem = DiagramProblem()) {
+    kLog.Error(Name() + ": " + *problem + "; the terrain has no blocks");
+    return;
+  }
   const Engine::Texture* texture = sprite->texture.Get();
-  if (texture == nullptr) {
-    kLog.Error(Name() + ": the diagram sprite " + sprite->Name() +
-               " has no texture; the terrain has no blocks");
-    return;
-  }
-  if (auto problem = DiagramImageProblem(texture->image)) {
-    kLog.Error(Name() + ": the diagram " + texture->Name() +
-               " cannot be read, " + *problem + "; the terrain has no blocks");
-    return;
-  }
   const Engine::Vector3 at = renderer->GetTransform().Position();
   const Engine::Vector3 extents = sprite->Extents();
   northLimit = at.z + extents.y - 0.5f;

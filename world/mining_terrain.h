@@ -10,6 +10,7 @@
 // cannot overwrite its save, and while inactive it ignores walks and hits.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +69,9 @@ class MiningTerrain : public Engine::Behaviour {
   /// Where the developer operation SaveTXT writes pile maps (a project folder); empty refuses.
   static inline Engine::StaticValue<std::string> developerFilesFolder{std::string()};
 
+  /// Why the diagram gives no blocks (a sprite without a texture, an image that cannot be read,
+  /// one holding more than kMaxDiagramBlocks), or nothing; no diagram at all is no problem.
+  std::optional<std::string> DiagramProblem() const;
   int NumberOfBlocks() const { return numberOfBlocks; }
   const std::vector<Engine::Ref<MiningBlock>>& Blocks() const { return blocks; }
   /// Every diagram row, north to south, each west to east.

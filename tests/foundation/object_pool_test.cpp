@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "foundation/object_pool.h"
 #include "foundation/pool_object_deactivation_caller.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -94,6 +95,36 @@ TEST_F(ObjectPoolTest, DeactivatingTwiceOrReturningDirectlyAddsTheObjectOnce) {
   EXPECT_EQ(pool->IdleCount("BaseOre"), 1u);
   EXPECT_NE(Take(), Take()) << "one object is never handed to two users";
 }
+
+// Ways an object already back in the pool can be returned again; it must stay listed once.
+struct ReturnAgain {
+  const char* what;
+  bool switchedOnByAnOldHolder;
+};
+
+class ObjectPoolReturnAgainTest : public ObjectPoolTest,
+                                  public testing::WithParamInterface<ReturnAgain> {};
+
+TEST_P(ObjectPoolReturnAgainTest, ListsTheObjectOnceAndWarnsOnce) {
+  OrePool(0);
+  SceneObject* a = Take();
+  a->SetActive(false);
+  if (GetParam().switchedOnByAnOldHolder) a->SetActive(true);
+  const size_t linesBefore = TestSupport::LogTexts().size();
+  ObjectPool::PoolObject(*a);
+  EXPECT_FALSE(a->ActiveSelf());
+  EXPECT_EQ(pool->IdleCount("BaseOre"), 1u);
+  const std::vector<std::string> lines = TestSupport::LogTexts();
+  ASSERT_EQ(lines.size(), linesBefore + 1);
+  EXPECT_EQ(lines.back(), "[ObjectPool] BaseOre is already back in the pool; not taken back twice");
+  EXPECT_EQ(Take(), a);
+  EXPECT_NE(Take(), a) << "one object is never handed to two takers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectPoolReturnAgainTest,
+                         testing::Values(ReturnAgain{"ReturnedWhileIdle", false},
+                                         ReturnAgain{"SwitchedOnByAnOldHolderThenReturned", true}),
+                         [](const testing::TestParamInfo<ReturnAgain>& info) { return info.param.what; });
 
 TEST_F(ObjectPoolTest, ObjectDeactivatedWhileThePoolIsInactiveStaysOut) {
   OrePool(0);
