@@ -4,10 +4,13 @@
 #                       program, the failing tests' output in full), a check that `make sim`'s
 #                       stdout is its JSON report alone, then the smoke program, natively and
 #                       (when em++ is installed) as WebAssembly under node, with both outputs
-#                       compared line by line; VERBOSE=1 shows every build and ctest line
+#                       compared line by line, and a 20-minute sim of seed 7 in both builds with
+#                       the two reports compared field by field; VERBOSE=1 shows every build and
+#                       ctest line
 #   make test-sanitize  the same suite under AddressSanitizer and UndefinedBehaviorSanitizer
 #                       (each test program stops at its first report; ctest runs the others)
-#   make wasm           the core and the smoke program built with emscripten in build-wasm/
+#   make wasm           the core, the smoke program and the sim command (lodestride_wasm_sim)
+#                       built with emscripten in build-wasm/
 #   make web            the browser game: the core's module (build-wasm/, CONTENT packed in)
 #                       copied to web/src/wasm/, then the page built by Vite into web/dist/
 #   make play           builds the web game and serves web/dist, compressed, on
@@ -20,6 +23,11 @@
 #   make sim            the autoplay bot plays MINUTES game minutes (default 20) with SEED,
 #                       progress and build lines on stderr, only the report on stdout;
 #                       SIM_ARGS for more flags
+#   make soak           the bot plays SOAK_MINUTES game minutes (default 600: ten game hours)
+#                       with a sample a minute; prints resident memory after 1 and 10 game hours,
+#                       the pools' copies against their largest live sets, and the frame cost
+#   make kill-test      KILLS sims (default 100) from one save folder, each killed with SIGKILL
+#                       at a random moment; after each the store must load with no progress lost
 #   make bench          every benchmark program in bench/, built in build/, with its results
 #   make bench-report   runs every benchmark program (medians of three) and writes the
 #                       figures table of README.md's "Benchmarks" section
@@ -50,6 +58,7 @@ configure = cmake -S . -B $(1) $(CMAKE_FLAGS) $(2) > /dev/null
 
 NATIVE_SMOKE := build/app/lodestride_smoke
 WASM_SMOKE   := build-wasm/app/lodestride_wasm_smoke.js
+WASM_SIM     := build-wasm/app/lodestride_wasm_sim.js
 # The page's module: lodestride.mjs, its .wasm and the packed content (.data).
 WEB_MODULE   := $(addprefix build-wasm/app/lodestride.,mjs wasm data)
 # Stands for web/node_modules as installed from the current package files.
@@ -59,7 +68,8 @@ SKIP_WASM    = [ "$${LODESTRIDE_SKIP_WASM:-0}" = 1 ] || ! command -v em++ > /dev
 SKIP_BROWSER = $(SKIP_WASM) || [ "$${LODESTRIDE_SKIP_BROWSER:-0}" = 1 ] || ! command -v chromium > /dev/null
 
 .NOTPARALLEL:
-.PHONY: setup native test test-sanitize test-web web-report wasm wasm-configure wasm-smoke web play sim bench bench-report clean
+.PHONY: setup native test test-sanitize test-web web-report wasm wasm-configure wasm-smoke web play sim soak \
+        kill-test bench bench-report clean
 
 setup:
 	@scripts/setup.sh
@@ -81,6 +91,7 @@ test: native
 	@if $(SKIP_WASM); then \
 	  scripts/run_smoke.sh build/smoke.txt $(NATIVE_SMOKE) $(CONTENT); \
 	  echo "WebAssembly smoke skipped (no em++, or LODESTRIDE_SKIP_WASM=1)"; \
+	  echo "native and WebAssembly sim comparison skipped (no em++, or LODESTRIDE_SKIP_WASM=1)"; \
 	else \
 	  scripts/quiet_build.sh $(QUIET_MAKE) wasm && $(QUIET_MAKE) -o native -o wasm wasm-smoke; \
 	fi
@@ -107,7 +118,7 @@ wasm-configure: setup
 	  -DLODESTRIDE_WARNINGS_AS_ERRORS=ON -DLODESTRIDE_WEB_CONTENT=$(abspath $(CONTENT)) > /dev/null
 
 wasm: wasm-configure
-	cmake --build build-wasm -j $(JOBS) --target lodestride_core lodestride_wasm_smoke
+	cmake --build build-wasm -j $(JOBS) --target lodestride_core lodestride_wasm_smoke lodestride_wasm_sim
 
 # Same program, same content, both builds: every line must match.
 wasm-smoke: native wasm
@@ -116,6 +127,7 @@ wasm-smoke: native wasm
 	@diff -u --label native --label webassembly build/smoke.txt build-wasm/smoke.txt \
 	  || { echo "native and WebAssembly smoke outputs differ (see above)"; exit 1; }
 	@echo "native and WebAssembly smoke outputs agree, line for line ($$(wc -l < build/smoke.txt) lines)"
+	@scripts/compare_sim_builds.sh build/lodestride $(WASM_SIM) $(CONTENT) build-wasm/sim-compare
 
 # npm ci when web/node_modules is missing or older than the package files (npm install while
 # there is no lock yet).
@@ -154,6 +166,21 @@ sim: setup
 	@$(call configure,build)
 	@cmake --build build -j $(JOBS) --target lodestride >&2
 	@build/lodestride sim --content $(CONTENT) --minutes $(MINUTES) --seed $(SEED) $(SIM_ARGS)
+
+# Ten game hours from a fresh save in build/soak/; the report with its samples stays in
+# build/soak/report.json, the summary goes to stdout.
+SOAK_MINUTES := 600
+soak: native
+	@mkdir -p build/soak
+	@build/lodestride sim --content $(CONTENT) --minutes $(SOAK_MINUTES) --seed $(SEED) --fresh \
+	  --samples --report json --save-dir build/soak/saves > build/soak/report.json 2> build/soak/progress.log \
+	  || { tail -n 5 build/soak/progress.log; exit 1; }
+	@node scripts/soak_summary.mjs build/soak/report.json
+
+# Sims killed at random moments, all from one save folder, build/kill-test/.
+KILLS := 100
+kill-test: native
+	@scripts/sim_kill_test.sh build/lodestride $(CONTENT) build/kill-test $(KILLS)
 
 # Extra arguments for every program: make bench BENCH_ARGS=--benchmark_filter=Pool
 bench: native

@@ -8,8 +8,8 @@
 #include "foundation/generic_coroutines.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
-#include "miner/miner.h"
-#include "world/zone.h"
+#include "level/zone.h"
+#include "world/miner_events.h"
 
 namespace Lodestride {
 
@@ -26,8 +26,6 @@ void TutorialManager::Describe(Engine::Describer<TutorialManager>& d) {
   d.Field("upgradePrice", &TutorialManager::upgradePrice);
 }
 
-bool TutorialManager::TutorialIsFinished() { return Mark(SaveKeys::Tutorial5Shown) == 1; }
-
 // ---- Lifetime --------------------------------------------------------------------------------
 
 void TutorialManager::OnCreate() {
@@ -43,9 +41,9 @@ void TutorialManager::OnCreate() {
     resumeAnnouncement_ = &OnToolUpgradeTutorialActivated;
     return;
   }
-  Miner::OnOreRemoved.Subscribe(this, &TutorialManager::OreRemoved);
+  MinerEvents::OnOreRemoved.Subscribe(this, &TutorialManager::OreRemoved);
   if (Mark(SaveKeys::Tutorial3Shown) != 1) {
-    Miner::OnOreCollected.Subscribe(this, &TutorialManager::OreCollected);
+    MinerEvents::OnOreCollected.Subscribe(this, &TutorialManager::OreCollected);
   } else {
     resumeAnnouncement_ = &OnSellOresTutorialActivated;
   }
@@ -63,8 +61,8 @@ void TutorialManager::OnDestroy() { Unsubscribe(); }
 
 void TutorialManager::Unsubscribe() {
   Zone::OnPlayerExitedZone.Unsubscribe(this, &TutorialManager::ExitedZone);
-  Miner::OnOreCollected.Unsubscribe(this, &TutorialManager::OreCollected);
-  Miner::OnOreRemoved.Unsubscribe(this, &TutorialManager::OreRemoved);
+  MinerEvents::OnOreCollected.Unsubscribe(this, &TutorialManager::OreCollected);
+  MinerEvents::OnOreRemoved.Unsubscribe(this, &TutorialManager::OreRemoved);
   Building_ToolUpgrade::OnCurrentDamageChanged.Unsubscribe(this, &TutorialManager::ToolUpgraded);
 }
 
@@ -76,7 +74,7 @@ void TutorialManager::OreCollected(const std::string& ore) {
   if (upgradePrice == 0) upgradePrice = Building_ToolUpgrade::LevelPrice();
   if (oresMined < upgradePrice) return;
   SaveSystem::SetInt(SaveKeys::Tutorial3Shown, 1);
-  Miner::OnOreCollected.Unsubscribe(this, &TutorialManager::OreCollected);
+  MinerEvents::OnOreCollected.Unsubscribe(this, &TutorialManager::OreCollected);
   // A player who already sold needs no selling step.
   if (oreSold) return;
   AnnounceSellStep();
@@ -87,7 +85,7 @@ void TutorialManager::OreRemoved(const std::string& ore) {
   (void)ore;
   oreSold = true;
   SaveSystem::SetInt(SaveKeys::Tutorial4Shown, 1);
-  Miner::OnOreRemoved.Unsubscribe(this, &TutorialManager::OreRemoved);
+  MinerEvents::OnOreRemoved.Unsubscribe(this, &TutorialManager::OreRemoved);
   // A sale at the still hidden buyer ends the step that would have shown it: show it now, or
   // the player would not see it again before a restart.
   if (!sellStepAnnounced_) AnnounceSellStep();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "economy/tutorial_events.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
 
@@ -21,6 +22,12 @@ namespace Lodestride {
 
 class TutorialManager : public Engine::Behaviour {
  public:
+  // The steps, declared in economy/tutorial_events.h so the buildings can hear them.
+  static constexpr auto& OnSellOresTutorialActivated = TutorialEvents::OnSellOresTutorialActivated;
+  static constexpr auto& OnToolUpgradeTutorialActivated = TutorialEvents::OnToolUpgradeTutorialActivated;
+  static constexpr auto& OnCompletedOnboarding = TutorialEvents::OnCompletedOnboarding;
+  static bool TutorialIsFinished() { return TutorialEvents::TutorialIsFinished(); }
+
   static constexpr float kResumeDelay = 0.2f;
   /// The zone the tutorial is played in; leaving it ends the tutorial.
   static constexpr int kTutorialZone = 0;
@@ -31,13 +38,6 @@ class TutorialManager : public Engine::Behaviour {
   int upgradePrice = 0;
   int oresMined = 0;
   bool oreSold = false;
-
-  static inline Engine::StaticEvent<> OnSellOresTutorialActivated;
-  static inline Engine::StaticEvent<> OnToolUpgradeTutorialActivated;
-  static inline Engine::StaticEvent<> OnCompletedOnboarding;
-
-  /// The saved "Tutorial5Shown" is 1.
-  static bool TutorialIsFinished();
 
   /// Marks every step done and switches the manager off, announcing no step.
   void SetTutorialFinished();

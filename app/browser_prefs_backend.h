@@ -1,6 +1,7 @@
 // The browser's preference backend: the whole store as one document (prefs_document.h) in the
 // page's localStorage. A save keeps the previous good copy beside it, and a copy that does not
-// read is set aside rather than overwritten, as the native file does. Built only for the web.
+// read is set aside under a time-stamped key rather than overwritten, as the native file does.
+// Built only for the web.
 #pragma once
 
 #include <string>
@@ -21,6 +22,8 @@ class BrowserPrefsBackend : public Engine::PrefsBackend {
 
  private:
   bool mainDamaged_ = false;
+  // What the saved game held beside its values, written back by every save.
+  Engine::PrefsKept kept_;
 };
 
 }  // namespace Lodestride

@@ -1,9 +1,11 @@
 #include "app/game_components.h"
 
+#include "analytics/analytics_components.h"
 #include "economy/economy_components.h"
 #include "engine/content/engine_components.h"
 #include "feedback/feedback_components.h"
 #include "foundation/foundation_components.h"
+#include "level/level_components.h"
 #include "miner/miner_components.h"
 #include "ui/ui_components.h"
 #include "world/world_components.h"
@@ -12,11 +14,13 @@ namespace Lodestride {
 
 void RegisterGameComponents() {
   Engine::RegisterEngineComponents();
-  QuilResources::QuilUtils::RegisterFoundationComponents();
-  QuilHaptics::RegisterFeedbackComponents();
+  RegisterFoundationComponents();
+  RegisterFeedbackComponents();
   RegisterWorldComponents();
   RegisterMinerComponents();
   RegisterEconomyComponents();
+  RegisterLevelComponents();
+  RegisterAnalyticsComponents();
   RegisterUiComponents();
 }
 

@@ -6,6 +6,7 @@
 #include "app/game_components.h"
 #include "data/economy_sheets.h"
 #include "engine/view/render_assets.h"
+#include "world/mining_terrain.h"
 #include "world/ore_materials.h"
 
 namespace Lodestride {
@@ -58,6 +59,22 @@ std::vector<std::string> GameContent::Load(const std::string& folder) {
 std::vector<std::string> GameContent::Check(const std::string& folder) {
   std::vector<std::string> problems = Load(folder);
   Append(problems, library_->CheckBuild());
+  if (problems.empty()) Append(problems, DiagramProblems());
+  return problems;
+}
+
+// Each scene is built dormant, so its terrains name their diagrams without reading them.
+std::vector<std::string> GameContent::DiagramProblems() {
+  std::vector<std::string> problems;
+  for (const std::string& name : library_->BuildOrder()) {
+    Engine::Scene dormant(name, Engine::Scene::Mode::Dormant);
+    if (!library_->LoadScene(name, dormant).empty()) continue;
+    for (const MiningTerrain* terrain : dormant.FindObjectsOfType<MiningTerrain>(true)) {
+      if (auto problem = terrain->DiagramProblem()) {
+        problems.push_back("scene " + name + ": " + terrain->Name() + ": " + *problem);
+      }
+    }
+  }
   return problems;
 }
 

@@ -34,7 +34,8 @@ class GameContent {
   /// replaces everything read before.
   std::vector<std::string> Load(const std::string& folder);
   /// Load, then the assets' own checks and a dry pass of every scene of the build, even when
-  /// the folder has problems: what `lodestride check` lists.
+  /// the folder has problems, and once all that is clean every terrain's diagram (see
+  /// MiningTerrain::DiagramProblem): what `lodestride check` lists.
   std::vector<std::string> Check(const std::string& folder);
   /// The problems of the last Load.
   const std::vector<std::string>& Errors() const { return errors_; }
@@ -51,6 +52,7 @@ class GameContent {
  private:
   void AddEconomyAssets();
   void ResolveOreAssets(const std::string& folder);
+  std::vector<std::string> DiagramProblems();
 
   // Declared first so it outlives the library, which refers to its tables.
   std::unique_ptr<DataHolder> economy_;

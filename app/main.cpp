@@ -1,13 +1,15 @@
-// The native `lodestride` command: the headless runner and the content tools.
+// The `lodestride` command, native and (under node) WebAssembly: the headless runner and the
+// content tools.
 //
 //   lodestride play  [--content DIR] [--frames N] [--save-dir DIR]
 //                    the autoplay bot plays the level "Mine" headless for N frames of 1/60 s
 //                    (default 3600) and the command says what ran; saves into DIR (default
 //                    saves/play), and a second run continues from them
 //   lodestride sim   [--minutes M] [--seed S] [--content DIR] [--save-dir DIR] [--fresh]
-//                    [--report json|text] [--move-on PERCENT] [--log-saves]
+//                    [--report json|text] [--move-on PERCENT] [--log-saves] [--samples]
 //                    the bot plays M game minutes (default 20) as fast as the machine allows,
-//                    progress on stderr, the report on stdout; saves in DIR (default saves/sim)
+//                    progress on stderr, the report on stdout; saves in DIR (default saves/sim);
+//                    --samples adds each game minute's memory, pooled objects and frame cost
 //   lodestride check [DIR]    list every content error; non-zero if any
 //   lodestride --help         the usage (also -h, after any command)
 #include <chrono>
@@ -30,7 +32,7 @@
 #include "foundation/object_pool.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
-#include "miner/collectable_ore.h"
+#include "world/collectable_ore.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
 
@@ -98,8 +100,9 @@ PieceCount CountPieces(const Engine::Scene& level) {
       ++count.stillFalling;
       continue;
     }
-    const auto below = Engine::Physics::Raycast(piece->GetTransform().Position(), {0.0f, -1.0f, 0.0f}, 1.0f,
-                                                surfaces, Engine::QueryTriggerInteraction::Ignore);
+    const auto below = Engine::Physics::Raycast(
+        piece->GetTransform().Position(), {0.0f, -1.0f, 0.0f}, 1.0f,
+        {.layerMask = surfaces, .triggers = Engine::QueryTriggerInteraction::Ignore});
     if (!below) {
       ++count.lyingOverNothing;
     } else if (below->collider->Owner().Layer() == blockLayer) {

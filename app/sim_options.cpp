@@ -119,6 +119,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.sim.fresh = true;
     } else if (line.command == "sim" && arg == "--log-saves") {
       line.sim.logSaves = true;
+    } else if (line.command == "sim" && arg == "--samples") {
+      line.sim.samples = true;
     } else if (const Flag* flag = FindFlag(arg, line.command); flag != nullptr && hasValue) {
       if (const std::optional<std::string> refusal = flag->read(args[++i], line)) return Refuse(*refusal);
     } else if (line.command == "check" && i == 1 && arg.rfind("--", 0) != 0) {

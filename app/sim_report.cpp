@@ -40,6 +40,36 @@ json StateJson(const SimState& state) {
           {"saved_zone", state.savedZone}};
 }
 
+json SamplesJson(const std::vector<SimReport::Sample>& samples) {
+  json list = json::array();
+  for (const SimReport::Sample& sample : samples) {
+    json pools = json::array();
+    for (const SimReport::PoolCount& pool : sample.pools) {
+      pools.push_back({{"pool", pool.id}, {"taken", pool.taken}, {"idle", pool.idle}});
+    }
+    list.push_back({{"minute", sample.minute},
+                    {"resident_bytes", sample.residentBytes ? json(*sample.residentBytes) : json(nullptr)},
+                    {"pools", pools},
+                    {"frame_seconds", sample.frameSeconds}});
+  }
+  return list;
+}
+
+std::string SampleText(const SimReport::Sample& sample) {
+  char head[96];
+  if (sample.residentBytes) {
+    std::snprintf(head, sizeof head, "  minute %d: %.1f MB resident, frames %.3f s;", sample.minute,
+                  static_cast<double>(*sample.residentBytes) / 1e6, sample.frameSeconds);
+  } else {
+    std::snprintf(head, sizeof head, "  minute %d: frames %.3f s;", sample.minute, sample.frameSeconds);
+  }
+  std::string text = head;
+  for (const SimReport::PoolCount& pool : sample.pools) {
+    text += " " + pool.id + " " + std::to_string(pool.taken) + " taken/" + std::to_string(pool.idle) + " idle;";
+  }
+  return text + "\n";
+}
+
 std::string Coins(double value) { return GiantNumberConverter::ConvertGiantNumber(value); }
 
 std::string Seconds(double value) {
@@ -78,25 +108,26 @@ std::string SimReport::Json() const {
   }
   json carried = json::array();
   for (const Miner::OreRun& run : atEnd.carried) carried.push_back({{"ore", run.name}, {"count", run.count}});
-  const json report = {{"seed", seed},
-                       {"game_seconds", gameSeconds},
-                       {"coins", atEnd.coins},
-                       {"coins_by_minute", coinsByMinute},
-                       {"pickaxe_level", atEnd.pickaxe.level},
-                       {"stack_level", atEnd.stack.level},
-                       {"idle_miner_level", atEnd.idleMiner.level},
-                       {"upgrades", {{"pickaxe", Levels(pickaxeLevels)},
-                                     {"stack", Levels(stackLevels)},
-                                     {"idle_miner", Levels(idleMinerLevels)}}},
-                       {"carried_ores", atEnd.CarriedCount()},
-                       {"carried", carried},
-                       {"saved_zone", atEnd.savedZone},
-                       {"zones", zoneList},
-                       {"swings", swings},
-                       {"sales", sales},
-                       {"first_sale_at", firstSaleAt ? json(*firstSaleAt) : json(nullptr)},
-                       {"state_at_start", StateJson(atStart)},
-                       {"state_at_end", StateJson(atEnd)}};
+  json report = {{"seed", seed},
+                 {"game_seconds", gameSeconds},
+                 {"coins", atEnd.coins},
+                 {"coins_by_minute", coinsByMinute},
+                 {"pickaxe_level", atEnd.pickaxe.level},
+                 {"stack_level", atEnd.stack.level},
+                 {"idle_miner_level", atEnd.idleMiner.level},
+                 {"upgrades", {{"pickaxe", Levels(pickaxeLevels)},
+                               {"stack", Levels(stackLevels)},
+                               {"idle_miner", Levels(idleMinerLevels)}}},
+                 {"carried_ores", atEnd.CarriedCount()},
+                 {"carried", carried},
+                 {"saved_zone", atEnd.savedZone},
+                 {"zones", zoneList},
+                 {"swings", swings},
+                 {"sales", sales},
+                 {"first_sale_at", firstSaleAt ? json(*firstSaleAt) : json(nullptr)},
+                 {"state_at_start", StateJson(atStart)},
+                 {"state_at_end", StateJson(atEnd)}};
+  if (samples) report["samples"] = SamplesJson(*samples);
   return report.dump(2) + "\n";
 }
 
@@ -124,6 +155,10 @@ std::string SimReport::Text() const {
   text += "saved zone: " + std::to_string(atEnd.savedZone) + "\n";
   text += std::to_string(swings) + " swings, " + std::to_string(sales) + " sales";
   text += firstSaleAt ? ", the first at " + Seconds(*firstSaleAt) + "\n" : std::string("\n");
+  if (samples) {
+    text += "samples:\n";
+    for (const Sample& sample : *samples) text += SampleText(sample);
+  }
   return text;
 }
 

@@ -2,7 +2,9 @@
 // when each upgrade level was reached, the carried ores, each zone's completion and the game
 // second the bot first entered it, and the state at start and at the end. Printed as text for a
 // reader or as JSON for scripts and tests; the JSON holds nothing that depends on the machine
-// (no wall time), so one seed gives the same document every time.
+// (no wall time), so one seed gives the same document every time. Only when asked does it also
+// hold one sample of the machine's side a game minute (memory, pooled objects, frame cost), for
+// long soak runs; those figures vary from machine to machine and run to run.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,22 @@ struct SimReport {
     std::optional<double> enteredAt;
   };
 
+  struct PoolCount {
+    std::string id;
+    /// Copies out of the pool, in use.
+    int taken = 0;
+    /// Copies waiting in the pool.
+    int idle = 0;
+  };
+  struct Sample {
+    int minute = 0;
+    /// The process's resident memory; absent where the platform does not say (WebAssembly).
+    std::optional<int64_t> residentBytes;
+    std::vector<PoolCount> pools;
+    /// Wall time the minute's frames took.
+    double frameSeconds = 0.0;
+  };
+
   uint64_t seed = 0;
   double gameSeconds = 0.0;
   /// The balance at the end of each whole game minute.
@@ -39,6 +57,8 @@ struct SimReport {
   std::optional<double> firstSaleAt;
   SimState atStart;
   SimState atEnd;
+  /// One a game minute, when the run was asked for them; absent leaves the report as it was.
+  std::optional<std::vector<Sample>> samples;
 
   /// The zone line of `id`, made when missing.
   ZoneLine& Zone(int id);

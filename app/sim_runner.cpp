@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#ifndef __EMSCRIPTEN__
+#include <unistd.h>
+#endif
 
 #include "engine/core/scene.h"
 #include "engine/core/statics.h"
@@ -11,9 +15,11 @@
 #include "engine/store/file_prefs_backend.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
+#include "foundation/giant_number_converter.h"
+#include "foundation/object_pool.h"
+#include "level/zone.h"
 #include "miner/miner.h"
 #include "world/mining_terrain.h"
-#include "world/zone.h"
 
 namespace Lodestride {
 
@@ -43,6 +49,32 @@ class ObservedBackend : public Engine::PrefsBackend {
   std::function<void()> before_;
   std::function<void(bool)> after_;
 };
+
+/// The process's resident memory, from the kernel's page counts; absent off Linux's /proc
+/// (under node it would be node's own figure, not the game's).
+std::optional<int64_t> ResidentBytes() {
+#ifdef __EMSCRIPTEN__
+  return std::nullopt;
+#else
+  std::ifstream statm("/proc/self/statm");
+  int64_t totalPages = 0;
+  int64_t residentPages = 0;
+  if (!(statm >> totalPages >> residentPages)) return std::nullopt;
+  return residentPages * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
+#endif
+}
+
+/// Every pool's copies in use and waiting; a copy made since start counts as well.
+std::vector<SimReport::PoolCount> PoolCounts() {
+  std::vector<SimReport::PoolCount> counts;
+  const auto* pool = QuilResources::QuilUtils::ObjectPool::Instance();
+  if (pool == nullptr) return counts;
+  for (const auto& definition : pool->objects) {
+    const int idle = static_cast<int>(pool->IdleCount(definition.id));
+    counts.push_back({definition.id, definition.qty + definition.instantiations - idle, idle});
+  }
+  return counts;
+}
 
 }  // namespace
 
@@ -91,6 +123,8 @@ std::vector<std::string> SimRunner::Start() {
   report_.atStart = State();
   for (const ZoneSight& zone : bot_->View().Zones()) report_.Zone(zone.id);
   NoteLevels();
+  if (options_.samples) report_.samples.emplace();
+  minuteStart_ = std::chrono::steady_clock::now();
   Progress("state at start " + report_.atStart.Digest() + ": " + Summary());
   return {};
 }
@@ -156,7 +190,15 @@ void SimRunner::NoteLevels() {
 
 void SimRunner::NoteMinute() {
   report_.coinsByMinute.push_back(bot_->View().Coins());
+  if (report_.samples) NoteSample();
   Progress("minute " + std::to_string(frames_ / kFramesPerMinute) + ": " + Summary());
+}
+
+void SimRunner::NoteSample() {
+  const auto now = std::chrono::steady_clock::now();
+  report_.samples->push_back({static_cast<int>(frames_ / kFramesPerMinute), ResidentBytes(), PoolCounts(),
+                              std::chrono::duration<double>(now - minuteStart_).count()});
+  minuteStart_ = now;
 }
 
 std::string SimRunner::Summary() const {
@@ -164,8 +206,9 @@ std::string SimRunner::Summary() const {
   const ZoneSight* zone = view.ZoneWithId(bot_->WorkingZone());
   char line[256];
   std::snprintf(line, sizeof line,
-                "%.0f coins, pickaxe %d, stack %d, idle miner %d, carrying %d/%d, zone %d at %d%%, %s",
-                view.Coins(), view.Upgrade(BuildingKind::Pickaxe).level, view.Upgrade(BuildingKind::Stack).level,
+                "%s coins, pickaxe %d, stack %d, idle miner %d, carrying %d/%d, zone %d at %d%%, %s",
+                GiantNumberConverter::ConvertGiantNumber(view.Coins()).c_str(),
+                view.Upgrade(BuildingKind::Pickaxe).level, view.Upgrade(BuildingKind::Stack).level,
                 view.Upgrade(BuildingKind::IdleMiner).level, view.Carried(), view.Capacity(), bot_->WorkingZone(),
                 zone ? view.Completion(*zone) : 0, AutoplayBot::ErrandName(bot_->CurrentErrand()));
   return line;

@@ -4,10 +4,13 @@
 // the machine's speed while the real gap between two runs still counts. The store is a file
 // (DIR/prefs.json) or memory. Every 10 game seconds the application pauses and resumes, which
 // saves, so a killed run loses at most those seconds; Finish quits, which saves once more.
+// Asked for samples, it also notes the machine's side of every game minute (memory, pooled
+// objects, the minute's wall time) into the report, for soak runs.
 //
 //   Start -> Play (any number of times) -> Finish
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +41,8 @@ struct SimOptions {
   std::optional<int64_t> clockStart;
   /// A progress line before and after every write of the store, naming the state it holds.
   bool logSaves = false;
+  /// A sample of memory, pooled objects and frame cost into the report every game minute.
+  bool samples = false;
   AutoplaySettings bot;
 };
 
@@ -83,6 +88,7 @@ class SimRunner {
   void AfterWrite(bool saved);
   void NoteLevels();
   void NoteMinute();
+  void NoteSample();
   void Progress(const std::string& line) const;
   std::string Summary() const;
 
@@ -94,6 +100,7 @@ class SimRunner {
   int64_t frames_ = 0;
   bool savingMoment_ = false;
   bool observedStore_ = false;
+  std::chrono::steady_clock::time_point minuteStart_;
   SimReport report_;
   Engine::EventToken enteredToken_ = 0;
 };

@@ -4,8 +4,9 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "economy/building_ore_buyer.h"
 #include "engine/core/scene.h"
-#include "world/level_manager.h"
+#include "level/level_manager.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
 
@@ -47,11 +48,20 @@ std::string UpgradeLine(const char* name, const UpgradeSight& upgrade) {
          (upgrade.price ? Exact(*upgrade.price) : std::string("max")) + "\n";
 }
 
+/// The balance as the next save writes it: the sales still in flight are credited first.
+double CoinsAfterPendingSales(const Engine::Scene& level, const LevelView& view) {
+  double coins = view.Coins();
+  for (const Building_OreBuyer* buyer : level.FindObjectsOfType<Building_OreBuyer>()) {
+    coins += buyer->PendingCoins();
+  }
+  return coins;
+}
+
 }  // namespace
 
 SimState SimState::Read(const Engine::Scene& level, const LevelView& view) {
   SimState state;
-  state.coins = view.Coins();
+  state.coins = CoinsAfterPendingSales(level, view);
   state.pickaxe = view.Upgrade(BuildingKind::Pickaxe);
   state.stack = view.Upgrade(BuildingKind::Stack);
   state.idleMiner = view.Upgrade(BuildingKind::IdleMiner);

@@ -169,15 +169,21 @@ EMSCRIPTEN_KEEPALIVE const char* lg_save_code() {
 
 // Replaces the saved game; the page reloads and starts from it. Until then nothing of this
 // session saves over it.
+// 0 when imported; otherwise lg_error() says why, and the saved game is as it was.
 EMSCRIPTEN_KEEPALIVE int lg_import_save_code(const char* code) {
-  Engine::SaveCode::Import imported = Engine::SaveCode::Read(code);
-  if (!imported.data) {
-    lastError = imported.problem;
-    return 1;
-  }
-  Engine::Prefs::ReplaceAll(std::move(*imported.data));
-  if (!Engine::Prefs::Save()) {
-    lastError = "the browser refused to store the imported game";
+  try {
+    Engine::SaveCode::Import imported = Engine::SaveCode::Read(code);
+    if (!imported.data) {
+      lastError = imported.problem;
+      return 1;
+    }
+    Engine::Prefs::ReplaceAll(std::move(*imported.data));
+    if (!Engine::Prefs::Save()) {
+      lastError = "the browser refused to store the imported game";
+      return 1;
+    }
+  } catch (const std::exception& error) {
+    lastError = std::string("the code could not be read: ") + error.what();
     return 1;
   }
   if (game != nullptr) game->replaced = true;

@@ -8,8 +8,8 @@
 #include "economy/currency_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "level/level_manager.h"
 #include "miner/miner.h"
-#include "world/level_manager.h"
 
 namespace Lodestride {
 

@@ -6,8 +6,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "miner/collectable_ore.h"
 #include "miner/miner.h"
+#include "world/collectable_ore.h"
 #include "world/mining_block.h"
 
 namespace Lodestride {

@@ -17,11 +17,11 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "engine/view/renderers.h"
-#include "miner/collectable_ore.h"
+#include "level/zone.h"
 #include "miner/miner.h"
+#include "world/collectable_ore.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
-#include "world/zone.h"
 
 namespace Lodestride {
 
@@ -223,12 +223,17 @@ std::optional<int> LevelView::IdleMinerStore() const {
 // there for them, even where its range would answer.
 bool LevelView::Works(const BuildingSight& building) {
   const Building* shown = building.building.Get();
-  return shown != nullptr && shown->IsActive() && shown->Owner().ActiveInHierarchy() && Drawn(shown->Owner());
+  return shown != nullptr && shown->IsActive() && shown->Owner().ActiveInHierarchy() && Drawn(*shown);
 }
 
-bool LevelView::Drawn(const Engine::SceneObject& object) {
-  for (const Engine::MeshRenderer* renderer : object.GetComponentsInChildren<Engine::MeshRenderer>()) {
-    if (renderer->enabled) return true;
+// What a building shows is its active-only objects (model, circle); looking there, not through
+// every child, keeps the bot's frame cheap.
+bool LevelView::Drawn(const Building& building) {
+  for (const Engine::Ref<Engine::SceneObject>& shown : building.activeOnlyObjects) {
+    const Engine::SceneObject* object = shown.Get();
+    if (object == nullptr || !object->ActiveInHierarchy()) continue;
+    const Engine::MeshRenderer* renderer = object->GetComponent<Engine::MeshRenderer>();
+    if (renderer != nullptr && renderer->enabled) return true;
   }
   return false;
 }

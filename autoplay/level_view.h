@@ -86,8 +86,8 @@ class LevelView {
   std::optional<int> IdleMinerStore() const;
   /// Whether the building is there for the player: switched on by its zone and drawn.
   static bool Works(const BuildingSight& building);
-  /// Some enabled renderer on `object` or below it is drawn.
-  static bool Drawn(const Engine::SceneObject& object);
+  /// One of the objects the building shows while active (its model, its circle) is drawn.
+  static bool Drawn(const Building& building);
 
  private:
   void LookAtZones();

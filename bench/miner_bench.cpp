@@ -14,8 +14,8 @@
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
 #include "engine/view/renderers.h"
-#include "miner/collectable_ore.h"
 #include "miner/miner.h"
+#include "world/collectable_ore.h"
 #include "world/mining_terrain.h"
 
 namespace {

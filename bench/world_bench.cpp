@@ -21,7 +21,7 @@
 #include "foundation/object_pool.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
-#include "miner/miner.h"
+#include "world/miner_events.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
 #include "world/terrain_diagram.h"
@@ -209,10 +209,10 @@ BENCHMARK(BM_ReadDiagram1024)->Unit(benchmark::kMillisecond);
 void BM_WalkThatChangesNothing(benchmark::State& state) {
   BenchWorld world(BlockPicture(1000 * 10, 10));
   const float z = world.terrain->northLimit - 500.0f;
-  Lodestride::Miner::OnMinerWalk.Invoke(z + 10.0f, z - 10.0f);
+  Lodestride::MinerEvents::OnMinerWalk.Invoke(z + 10.0f, z - 10.0f);
   const size_t live = world.terrain->LiveBlockCount();
   const size_t allocationsBefore = gAllocations;
-  for (auto _ : state) Lodestride::Miner::OnMinerWalk.Invoke(z + 10.0f, z - 10.0f);
+  for (auto _ : state) Lodestride::MinerEvents::OnMinerWalk.Invoke(z + 10.0f, z - 10.0f);
   state.counters["rows"] = static_cast<double>(world.terrain->StatesByZ().size());
   state.counters["live_blocks"] = static_cast<double>(live);
   state.counters["allocations_per_walk"] =

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "engine/content/csv_sheet.h"
@@ -34,6 +35,32 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsOreName(std::string_view name) {
   return name.size() == 5 && name.substr(0, 3) == "Ore" && IsDigit(name[3]) && IsDigit(name[4]);
+}
+
+// Digits with an optional sign, point and exponent: "2.5", "-3", "1e999".
+bool IsWrittenAsNumber(std::string_view text) {
+  size_t at = 0;
+  const auto digits = [&] {
+    const size_t start = at;
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    return at > start;
+  };
+  const auto sign = [&] {
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  };
+  sign();
+  bool whole = digits();
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    whole = digits() || whole;
+  }
+  if (!whole) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    sign();
+    if (!digits()) return false;
+  }
+  return at == text.size();
 }
 
 std::string SheetPath(const std::string& contentFolder, const std::string& worksheet) {
@@ -63,8 +90,12 @@ class JsonFields {
     const json* value = Field(parent, path, field);
     if (!value) return std::nullopt;
     const double multiplier = value->is_number() ? value->get<double>() : 0.0;
-    if (!(multiplier > 0 && multiplier <= std::numeric_limits<float>::max())) {
+    if (!(multiplier > 0)) {
       Unfit(path, field, "must be a number above 0");
+      return std::nullopt;
+    }
+    if (multiplier > std::numeric_limits<float>::max()) {
+      Unfit(path, field, "must be a number above 0 and up to about 3.4e38");
       return std::nullopt;
     }
     return static_cast<float>(multiplier);
@@ -127,6 +158,77 @@ std::string ParseProblem(const json::parse_error& error) {
   return text;
 }
 
+// Follows a document up to its first number beyond the double range, which nlohmann refuses
+// with an out_of_range instead of a parse error; keeps the field's dotted path and the number.
+class OverflowFinder : public nlohmann::json_sax<json> {
+ public:
+  std::string Found() const {
+    const std::string where = path_.empty() ? std::string("the top level") : Path();
+    return where + ": " + number_ + " is beyond the range of a number (about 1.8e308)";
+  }
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override { return Open(false); }
+  bool key(string_t& name) override {
+    path_.back().name = name;
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(true); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string& lastToken,
+                   const nlohmann::detail::exception&) override {
+    number_ = lastToken;
+    return false;
+  }
+
+ private:
+  struct Level {
+    bool array = false;
+    size_t index = 0;
+    std::string name;
+  };
+
+  std::string Path() const {
+    std::string text;
+    for (const Level& level : path_) {
+      if (level.array) {
+        text += "[" + std::to_string(level.index) + "]";
+      } else {
+        text += (text.empty() ? "" : ".") + level.name;
+      }
+    }
+    return text;
+  }
+  bool Value() {
+    if (!path_.empty() && path_.back().array) ++path_.back().index;
+    return true;
+  }
+  bool Open(bool array) {
+    path_.push_back({array, 0, {}});
+    return true;
+  }
+  bool Close() {
+    path_.pop_back();
+    return Value();
+  }
+
+  std::vector<Level> path_;
+  std::string number_;
+};
+
+std::string OverflowProblem(const std::string& text) {
+  OverflowFinder finder;
+  json::sax_parse(text, &finder);
+  return finder.Found();
+}
+
 std::optional<json> ReadJsonObject(const std::string& file, Errors& errors) {
   std::ifstream in(file, std::ios::binary);
   if (!in.is_open()) {
@@ -139,6 +241,9 @@ std::optional<json> ReadJsonObject(const std::string& file, Errors& errors) {
     document = json::parse(text);
   } catch (const json::parse_error& error) {
     errors.push_back(file + ": not JSON: " + ParseProblem(error));
+    return std::nullopt;
+  } catch (const json::out_of_range&) {
+    errors.push_back(file + ": " + OverflowProblem(text));
     return std::nullopt;
   }
   if (!document.is_object()) {
@@ -269,7 +374,7 @@ class SheetReader {
     const std::string_view text = Text(row, column);
     const std::optional<Value> value = parse(text);
     if (!value || !std::isfinite(static_cast<double>(*value))) {
-      Report(row, column, Quoted(text) + " is not " + std::string(kind));
+      Report(row, column, Quoted(text) + NotANumber<Value>(text, kind));
       return std::nullopt;
     }
     if (least == Least::AboveZero && *value <= 0) {
@@ -281,6 +386,23 @@ class SheetReader {
       return std::nullopt;
     }
     return value;
+  }
+
+  // A number written in full that does not fit is said to be beyond the range, not unreadable.
+  template <class Value>
+  static std::string NotANumber(std::string_view text, std::string_view kind) {
+    const std::string problem = " is not " + std::string(kind);
+    if (!IsWrittenAsNumber(text)) return problem;
+    const std::optional<double> wide = Engine::NumberText::TryParseDouble(text);
+    if constexpr (std::is_integral_v<Value>) {
+      const double largest = static_cast<double>(std::numeric_limits<Value>::max());
+      if (wide && std::fabs(*wide) <= largest) return problem;
+      return problem + " (beyond " + std::to_string(std::numeric_limits<Value>::max()) + ")";
+    } else if constexpr (std::is_same_v<Value, float>) {
+      return " is beyond the range of a number (about 3.4e38)";
+    } else {
+      return " is beyond the range of a number (about 1.8e308)";
+    }
   }
 
   const CsvSheet& sheet_;

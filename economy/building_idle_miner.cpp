@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "analytics/tutorial_manager.h"
 #include "data/idle_miner_table.h"
 #include "data/ore_table.h"
 #include "engine/content/describe.h"
@@ -23,8 +22,8 @@
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
 #include "foundation/string_extensions.h"
-#include "miner/collectable_ore.h"
 #include "miner/miner.h"
+#include "world/collectable_ore.h"
 
 namespace Lodestride {
 
@@ -32,7 +31,7 @@ using Engine::NumberText::RoundHalfToEven;
 
 namespace {
 
-constexpr const char* kLogPrefix = "[Building_IdleMiner] ";
+constexpr Engine::OwnerLog kLog{"Building_IdleMiner"};
 
 /// "IdleMiner;level;ores;timer;ticks", field 0 unread.
 struct Status {
@@ -71,7 +70,7 @@ Building_IdleMiner::Building_IdleMiner() { type = BuildingType::IdleMiner; }
 
 void Building_IdleMiner::SetVariablesFromLevel() {
   if (!idleMinerTable) {
-    Engine::Log::Error(std::string(kLogPrefix) + Owner().Name() + " has no idleMinerTable");
+    kLog.Error(Owner().Name() + " has no idleMinerTable");
     return;
   }
   miningOre = idleMinerTable->GetLevelMiningOre(currentLevel);
@@ -248,16 +247,16 @@ void Building_IdleMiner::PlayerEnter() {
 // ---- Shared level and prices -----------------------------------------------------------------
 
 void Building_IdleMiner::FollowShared() {
-  if (sharedVersion == 0 || syncedVersion_ == sharedVersion) return;
+  if (sharedVersion_ == 0 || syncedVersion_ == sharedVersion_) return;
   currentLevel = sharedCurrentLevel;
   currentPrice = sharedCurrentPrice;
   currentPriceFull = sharedCurrentPriceFull;
-  syncedVersion_ = sharedVersion;
+  syncedVersion_ = sharedVersion_;
 }
 
 void Building_IdleMiner::CopyIntoShared() {
   if (!loaded_ || !SaveAllowed() || currentLevel < sharedCurrentLevel) return;
-  if (syncedVersion_ != sharedVersion) return;
+  if (syncedVersion_ != sharedVersion_) return;
   if (currentLevel == sharedCurrentLevel && currentPrice == sharedCurrentPrice &&
       currentPriceFull == sharedCurrentPriceFull) {
     return;
@@ -269,8 +268,8 @@ void Building_IdleMiner::PublishShared() {
   sharedCurrentLevel = currentLevel;
   sharedCurrentPrice = currentPrice;
   sharedCurrentPriceFull = currentPriceFull;
-  sharedVersion = sharedVersion + 1;
-  syncedVersion_ = sharedVersion;
+  sharedVersion_ = sharedVersion_ + 1;
+  syncedVersion_ = sharedVersion_;
 }
 
 // ---- Saving and loading ----------------------------------------------------------------------
@@ -280,8 +279,11 @@ std::string Building_IdleMiner::Progress() const {
 }
 
 void Building_IdleMiner::CreditTimeAway(int64_t savedTicks) {
-  const double elapsed = (static_cast<double>(Engine::Time::UtcTicks()) - static_cast<double>(savedTicks)) /
-                         static_cast<double>(Engine::Time::kUtcTicksPerSecond);
+  // Subtracted as integers: a double of today's tick count holds only multiples of 128 ticks,
+  // which could cost a time away of whole ore ticks its last ore.
+  const int64_t now = Engine::Time::UtcTicks();
+  const uint64_t away = savedTicks < now ? static_cast<uint64_t>(now) - static_cast<uint64_t>(savedTicks) : 0;
+  const double elapsed = static_cast<double>(away) / static_cast<double>(Engine::Time::kUtcTicksPerSecond);
   double produced = std::floor(elapsed / oreTick);
   if (!(produced > 0.0)) produced = 0.0;  // a clock set back, or a generator that makes nothing
   const double stored = std::min(static_cast<double>(numberOfOres) + produced, static_cast<double>(maxCapacity));
@@ -296,19 +298,18 @@ void Building_IdleMiner::ReadStatus() {
   }
   const std::optional<Status> status = ParseStatus(text);
   if (!status) {
-    Engine::Log::Error(std::string(kLogPrefix) + "Saved \"" + SaveSystem::StoreKey(SaveKeys::IdleMinerStatus) +
-                       "\" holds \"" + text +
-                       "\", which is not a generator status; the generator starts empty and the text "
-                       "is kept until there is progress to save");
+    kLog.Error("Saved \"" + SaveSystem::StoreKey(SaveKeys::IdleMinerStatus) + "\" holds \"" + text +
+               "\", which is not a generator status; the generator starts empty and the text is kept until "
+               "there is progress to save");
     SetVariablesFromLevel();
-    keptStatusFor = Progress();
+    keptStatusFor_ = Progress();
     return;
   }
   currentLevel = status->level;
   if (idleMinerTable && static_cast<size_t>(currentLevel) > idleMinerTable->idleMinerDefinitions.size()) {
     currentLevel = static_cast<int>(idleMinerTable->idleMinerDefinitions.size());
-    Engine::Log::Warning(std::string(kLogPrefix) + "Saved level " + std::to_string(status->level) +
-                         " is past the last level; the generator takes level " + std::to_string(currentLevel));
+    kLog.Warning("Saved level " + std::to_string(status->level) + " is past the last level; the generator takes level " +
+                 std::to_string(currentLevel));
   }
   SetVariablesFromLevel();
   numberOfOres = status->ores;
@@ -326,18 +327,17 @@ void Building_IdleMiner::ReadPrice() {
   const std::string_view key = SaveSystem::HasKey(SaveKeys::IdleMinerPriceDouble) ? SaveKeys::IdleMinerPriceDouble
                                                                                    : SaveKeys::IdleMinerPrice;
   const std::string shown = read.raw.empty() ? Engine::NumberText::FormatPersisted(read.value) : read.raw;
-  Engine::Log::Error(std::string(kLogPrefix) + "Saved \"" + SaveSystem::StoreKey(key) + "\" holds \"" + shown +
-                     "\", which is not a remaining price; the full price applies and the text is kept "
-                     "until a payment");
-  keptPriceFor = currentPrice;
+  kLog.Error("Saved \"" + SaveSystem::StoreKey(key) + "\" holds \"" + shown +
+             "\", which is not a remaining price; the full price applies and the text is kept until a payment");
+  keptPriceFor_ = currentPrice;
 }
 
 void Building_IdleMiner::LoadGame() {
   const std::string& scene = Engine::ActiveSceneName();
-  if (loadedScene.Get() != scene) {
-    loadedScene = scene;
-    keptStatusFor = std::nullopt;
-    keptPriceFor = std::nullopt;
+  if (loadedScene_.Get() != scene) {
+    loadedScene_ = scene;
+    keptStatusFor_ = std::nullopt;
+    keptPriceFor_ = std::nullopt;
     ReadStatus();
     ReadPrice();
     loaded_ = true;
@@ -358,15 +358,15 @@ void Building_IdleMiner::SaveGame() {
   FollowShared();
   if (currentLevel < sharedCurrentLevel) return;
   CopyIntoShared();
-  if (keptStatusFor.Get() != Progress()) {
+  if (keptStatusFor_.Get() != Progress()) {
     SaveSystem::SetString(SaveKeys::IdleMinerStatus, std::string(kStatusTag) + ";" + Progress() + ";" +
                                                          Engine::NumberText::FormatPersisted(oreTimer.Get()) +
                                                          ";" + std::to_string(Engine::Time::UtcTicks()));
-    keptStatusFor = std::nullopt;
+    keptStatusFor_ = std::nullopt;
   }
-  if (keptPriceFor.Get() != currentPrice) {
+  if (keptPriceFor_.Get() != currentPrice) {
     SaveSystem::SaveDoubleReplacingLegacy(SaveKeys::IdleMinerPriceDouble, SaveKeys::IdleMinerPrice, currentPrice);
-    keptPriceFor = std::nullopt;
+    keptPriceFor_ = std::nullopt;
   }
 }
 
@@ -374,18 +374,15 @@ void Building_IdleMiner::SaveGame() {
 
 void Building_IdleMiner::OnStart() {
   Building_Upgradable::OnStart();
-  if (SaveSystem::GetInt(SaveKeys::Tutorial5Shown) != 0) return;
-  OnDectivated();
-  TutorialManager::OnToolUpgradeTutorialActivated.Subscribe(static_cast<Building_Upgradable*>(this),
-                                                             &Building_Upgradable::ActivateBase);
+  HideUntilUpgradeStep();
 }
 
 // An inactive building skips its whole frame step; the generator runs once a frame for all.
 void Building_IdleMiner::OnUpdate() {
   if (!isActive) return;
   FollowShared();
-  if (loadedScene.Get().has_value() && generatedFrame != Engine::Time::FrameCount()) {
-    generatedFrame = Engine::Time::FrameCount();
+  if (loadedScene_.Get().has_value() && generatedFrame_ != Engine::Time::FrameCount()) {
+    generatedFrame_ = Engine::Time::FrameCount();
     AdvanceGenerator(Engine::Time::DeltaTime());
   }
   ShowStore();

@@ -58,7 +58,7 @@ class Building_IdleMiner : public Building_Upgradable {
   Engine::Ref<Engine::Label> upgradeText;
   /// Put before the price.
   std::string costAdditionalText;
-  /// Held for the scene.
+  /// The building's name on the upgrade panel ("Idle miner"), which comes with the game's panels.
   std::string upgradeAdditionalText;
   IdleMinerUpgradeData data;
 
@@ -77,8 +77,8 @@ class Building_IdleMiner : public Building_Upgradable {
   static inline Engine::StaticValue<float> timeToFillUp{0.0f};
 
   /// Every building of this kind in the level; the level manager fills it at creation.
-  static const std::vector<Engine::Ref<Building_IdleMiner>>& Instances() { return instances.Get(); }
-  static void SetInstances(std::vector<Engine::Ref<Building_IdleMiner>> buildings) { instances = std::move(buildings); }
+  static const std::vector<Engine::Ref<Building_IdleMiner>>& Instances() { return instances_.Get(); }
+  static void SetInstances(std::vector<Engine::Ref<Building_IdleMiner>> buildings) { instances_ = std::move(buildings); }
 
   Building_IdleMiner();
 
@@ -141,19 +141,19 @@ class Building_IdleMiner : public Building_Upgradable {
   void CopyIntoShared();
   void PublishShared();
 
-  static inline Engine::StaticValue<std::vector<Engine::Ref<Building_IdleMiner>>> instances{
+  static inline Engine::StaticValue<std::vector<Engine::Ref<Building_IdleMiner>>> instances_{
       std::vector<Engine::Ref<Building_IdleMiner>>()};
   /// The frame in which the generator last advanced.
-  static inline Engine::StaticValue<int64_t> generatedFrame{-1};
+  static inline Engine::StaticValue<int64_t> generatedFrame_{-1};
   /// The scene whose save the generator was read from; empty until the first load.
-  static inline Engine::StaticValue<std::optional<std::string>> loadedScene{std::nullopt};
+  static inline Engine::StaticValue<std::optional<std::string>> loadedScene_{std::nullopt};
   /// Counts the changes of the shared level and prices.
-  static inline Engine::StaticValue<int64_t> sharedVersion{0};
+  static inline Engine::StaticValue<int64_t> sharedVersion_{0};
   /// Set while a stored status or price that did not read is kept: the level and ores, or the
   /// price, the building started from instead; a save writes over the stored text only once
   /// these changed (an ore made or collected, a level, a payment).
-  static inline Engine::StaticValue<std::optional<std::string>> keptStatusFor{std::nullopt};
-  static inline Engine::StaticValue<std::optional<double>> keptPriceFor{std::nullopt};
+  static inline Engine::StaticValue<std::optional<std::string>> keptStatusFor_{std::nullopt};
+  static inline Engine::StaticValue<std::optional<double>> keptPriceFor_{std::nullopt};
 
   bool loaded_ = false;
   int64_t syncedVersion_ = -1;

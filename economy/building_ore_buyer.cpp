@@ -4,18 +4,18 @@
 #include <limits>
 #include <utility>
 
-#include "analytics/tutorial_manager.h"
 #include "data/ore_table.h"
+#include "economy/coin_punch_calls.h"
 #include "economy/currency_manager.h"
 #include "economy/interactable.h"
+#include "economy/monetization_calls.h"
+#include "economy/tutorial_events.h"
 #include "engine/anim/animator.h"
 #include "engine/content/describe.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
-#include "monetization/monetization_manager.h"
-#include "ui/coin_collected_on_ui.h"
 
 namespace Lodestride {
 
@@ -48,7 +48,7 @@ void Building_OreBuyer::OnCreate() {
 void Building_OreBuyer::OnStart() {
   if (SellingTutorialShown()) return;
   ShowActiveOnlyObjects(false);
-  TutorialManager::OnSellOresTutorialActivated.Subscribe(this, &Building_OreBuyer::ActivateBase);
+  TutorialEvents::OnSellOresTutorialActivated.Subscribe(this, &Building_OreBuyer::ActivateBase);
 }
 
 // A routine waiting for its flight ends with the buyer, so its coins go in now.
@@ -60,7 +60,7 @@ void Building_OreBuyer::OnApplicationPause(bool paused) {
 
 void Building_OreBuyer::OnDestroy() {
   SubscribeRange(false);
-  TutorialManager::OnSellOresTutorialActivated.Unsubscribe(this, &Building_OreBuyer::ActivateBase);
+  TutorialEvents::OnSellOresTutorialActivated.Unsubscribe(this, &Building_OreBuyer::ActivateBase);
   CurrencyManager::OnBeforeCoinsSaved.Unsubscribe(this, &Building_OreBuyer::CreditBeforeCoinsSaved);
 }
 
@@ -117,6 +117,12 @@ double Building_OreBuyer::SalePrice(const std::vector<Miner::OreRun>& ores) cons
   return total;
 }
 
+double Building_OreBuyer::PendingCoins() const {
+  double sum = 0;
+  for (const PendingSale& pending : pendingSales_) sum += pending.total;
+  return sum;
+}
+
 Engine::Routine Building_OreBuyer::ExchangeAfterFlight(uint64_t sale) {
   co_await Engine::WaitSeconds{timeToMoveObjs};
   Exchange(sale);
@@ -129,9 +135,9 @@ void Building_OreBuyer::Exchange(uint64_t sale) {
   const double total = found->total;
   pendingSales_.erase(found);
   CurrencyManager::SetCurrency(CurrencyManager::Currency() + total);
-  CoinCollectedOnUI::ShowWithPunchAnimation(total, kCreditPrefix);
+  CoinPunchCalls::ShowWithPunchAnimation(total, kCreditPrefix);
   OnExchangeOres.Invoke(total);
-  if (showAdsOnOreSelling.Get()) MonetizationManager::CallInterstitialDeliver();
+  if (showAdsOnOreSelling.Get()) MonetizationCalls::CallInterstitialDeliver();
 }
 
 // No punch and no advert here: the game is going away or to the background.

@@ -13,11 +13,11 @@
 
 #include "economy/building.h"
 #include "engine/core/event.h"
+#include "engine/core/instance_event.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/statics.h"
 #include "miner/miner.h"
-#include "world/instance_event.h"
 
 namespace Engine {
 class Animator;
@@ -45,7 +45,7 @@ class Building_OreBuyer : public Building {
   /// The miner's instance at creation.
   Engine::Ref<Miner> playerMiner;
   /// This building started a sale.
-  InstanceEvent<> OnSellOre;
+  Engine::InstanceEvent<> OnSellOre;
 
   /// Coins of a sale credited to the balance.
   static inline Engine::StaticEvent<double> OnExchangeOres;
@@ -65,6 +65,8 @@ class Building_OreBuyer : public Building {
 
   /// What `ores` sell for: the sum of their prices, last ore first.
   double SalePrice(const std::vector<Miner::OreRun>& ores) const;
+  /// Coins of the sales started and not credited yet, summed as a save would credit them.
+  double PendingCoins() const;
 
   void OnCreate() override;
   void OnStart() override;

@@ -1,22 +1,22 @@
-// `Building_ToolUpgrade`: the pickaxe building: coins paid in raise the pickaxe level and with it the damage of every hit.
-// Every building of this kind in the level shares one level and one price (class statics and
-// the save store, see SharedUpgradeLevel). The miner's damage is only ever set from its events:
-// at load, so a restart mines with the saved level, and at each level rise. Until the tutorial's
-// upgrade step the building stays hidden.
+// `Building_ToolUpgrade`: the pickaxe building: coins paid in raise the pickaxe level and with
+// it the damage of every hit. Every building of this kind in the level shares one level and one
+// price (Building_SharedUpgrade). The miner's damage is only ever set from its events: at load,
+// so a restart mines with the saved level, and at each level rise. Prices are charged whole,
+// halves to even. Until the tutorial's upgrade step the building stays hidden.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "data/upgrade_data.h"
-#include "economy/building_upgradable.h"
-#include "economy/shared_upgrade_level.h"
+#include "economy/building_shared_upgrade.h"
+#include "economy/upgrade_level_store.h"
 #include "engine/core/event.h"
+#include "engine/core/log.h"
 #include "engine/core/ref.h"
-#include "engine/core/statics.h"
+#include "foundation/save_keys.h"
+#include "miner/upgrade_events.h"
 
 namespace Engine {
-class Label;
 template <class T>
 class Describer;
 }  // namespace Engine
@@ -25,34 +25,22 @@ namespace Lodestride {
 
 class PickaxeTable;
 
-class Building_ToolUpgrade : public Building_Upgradable {
+class Building_ToolUpgrade : public Building_SharedUpgrade<Building_ToolUpgrade> {
  public:
+  /// Declared in miner/upgrade_events.h, so the miner hears it without knowing the shop.
+  static constexpr auto& OnCurrentDamageChanged = ToolUpgradeEvents::OnCurrentDamageChanged;
+
   /// Price and damage per level.
   Engine::Ref<PickaxeTable> pickaxeTable;
-  /// Shows the price.
-  Engine::Ref<Engine::Label> upgradeText;
-  /// Put before the price.
-  std::string costAdditionalText;
-  /// Held for the scene.
+  /// The building's name on the upgrade panel ("Pickaxe"), which comes with the game's panels.
   std::string upgradeAdditionalText;
   PickaxeUpgradeData data;
 
-  // One level and one price for every pickaxe building.
-  static inline Engine::StaticValue<int> sharedCurrentLevel{0};
-  static inline Engine::StaticValue<double> sharedCurrentPrice{0.0};
-  static inline Engine::StaticValue<double> sharedCurrentPriceFull{0.0};
-
-  /// Damage of one hit at the level: at every load and level rise.
-  static inline Engine::StaticEvent<double> OnCurrentDamageChanged;
   /// The level, at every load.
   static inline Engine::StaticEvent<int> OnLevelSet;
   // For the pickaxe model; nothing raises them yet.
   static inline Engine::StaticEvent<> OnUpgradeAnimationStarted;
   static inline Engine::StaticEvent<> OnUpgradeAnimationEnded;
-
-  /// Every building of this kind in the level; the level manager fills it at creation.
-  static const std::vector<Engine::Ref<Building_ToolUpgrade>>& Instances() { return instances.Get(); }
-  static void SetInstances(std::vector<Engine::Ref<Building_ToolUpgrade>> buildings) { instances = std::move(buildings); }
 
   /// The first pickaxe building's table price of level 1 as charged (whole, halves to even);
   /// 0 without a building. The tutorial asks for as many ores.
@@ -64,37 +52,35 @@ class Building_ToolUpgrade : public Building_Upgradable {
 
   Building_ToolUpgrade();
 
-  /// Level from "PickaxeLevel", full price R(price of the next level), remaining price from
-  /// "PickaxePriceDouble" (else the older "PickaxePrice", else the full price); announces the
-  /// damage, the paid share and the level, then shares them.
-  void LoadGame() override;
-  /// Only while active, up to date and not below the stored level: shares, then writes
-  /// "PickaxeLevel" and "PickaxePriceDouble".
-  void SaveGame() override;
-  /// One level up from the shared level: new damage announced, the next level's full price.
-  void Upgrade() override;
-  /// The label of this building and of every instance: costAdditionalText + the shared price.
-  void UpdateText() override;
   /// (currentLevel, damage at currentLevel).
   UpgradeData& GetUpgradeData() override;
 
+  /// Loads (base); before the tutorial's upgrade step, hides until that step begins.
   void OnStart() override;
-  /// Pays (base), then hands the building's level and prices to the statics.
-  void OnUpdate() override;
-  void OnDestroy() override;
 
   static void Describe(Engine::Describer<Building_ToolUpgrade>& d);
 
- private:
-  double LevelDamage(int level) const;
+ protected:
   /// R(table price of `level`); 0 without a table.
-  double LevelPriceOf(int level) const;
+  double LevelPriceOf(int level) const override;
+  bool HasTable() const override;
+  /// The damage of the level.
+  void AnnounceLevel() override;
+  /// The level itself, for the pickaxe counter.
+  void OnLevelLoaded() override;
+
+ private:
+  friend class Building_SharedUpgrade<Building_ToolUpgrade>;
+
+  // Level "PickaxeLevel", remaining price "PickaxePriceDouble" (the older whole "PickaxePrice"
+  // read while it is absent).
+  static constexpr UpgradeSaveKeys kSaveKeys{SaveKeys::PickaxeLevel, SaveKeys::PickaxePriceDouble,
+                                             SaveKeys::PickaxePrice};
+  static constexpr Engine::OwnerLog kLog{"Building_ToolUpgrade"};
+  static constexpr const char* kTableField = "pickaxeTable";
+
+  double LevelDamage(int level) const;
   static Building_ToolUpgrade* FirstActive();
-
-  static inline Engine::StaticValue<std::vector<Engine::Ref<Building_ToolUpgrade>>> instances{
-      std::vector<Engine::Ref<Building_ToolUpgrade>>()};
-
-  SharedUpgradeLevel shared_;
 };
 
 }  // namespace Lodestride

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "analytics/tutorial_manager.h"
 #include "economy/currency_manager.h"
 #include "economy/interactable.h"
+#include "economy/monetization_calls.h"
+#include "economy/tutorial_events.h"
 #include "engine/anim/animator.h"
 #include "engine/content/describe.h"
 #include "engine/core/number_text.h"
@@ -14,16 +15,18 @@
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
 #include "miner/miner.h"
-#include "monetization/free_upgrade_screen.h"
-#include "monetization/monetization_manager.h"
 
 namespace Lodestride {
 
 bool Building_Upgradable::ToolUpgradeStepShown() { return SaveSystem::GetInt(SaveKeys::Tutorial5Shown) != 0; }
 
 bool Building_Upgradable::FreeUpgradeOffered() {
-  return TutorialManager::TutorialIsFinished() && MonetizationManager::UseMonetization();
+  return TutorialEvents::TutorialIsFinished() && MonetizationCalls::UseMonetization();
 }
+
+Building_Upgradable::Building_Upgradable(Engine::StaticValue<int>& level, Engine::StaticValue<double>& price,
+                                         Engine::StaticValue<double>& priceFull)
+    : currentLevel(level), currentPrice(price), currentPriceFull(priceFull) {}
 
 // ---- Lifetime --------------------------------------------------------------------------------
 
@@ -32,7 +35,7 @@ void Building_Upgradable::OnCreate() {
   playerMiner = Engine::Ref<Miner>(Miner::Instance());
   interactable = Engine::Ref<Interactable>(Owner().GetComponentInChildren<Interactable>(true));
   SubscribeRange();
-  FreeUpgradeScreen::OnMustGetFreeUpgrade.Subscribe(this, &Building_Upgradable::FreeIncreaseLevel);
+  FreeUpgradeEvents::OnMustGetFreeUpgrade.Subscribe(this, &Building_Upgradable::FreeIncreaseLevel);
   if (!isActive) {
     ShowActiveOnlyObjects(false);
   } else if (!WaitsForUpgradeStep() || ToolUpgradeStepShown()) {
@@ -55,8 +58,8 @@ void Building_Upgradable::OnApplicationPause(bool paused) {
 
 void Building_Upgradable::OnDestroy() {
   UnsubscribeRange();
-  TutorialManager::OnToolUpgradeTutorialActivated.Unsubscribe(this, &Building_Upgradable::ActivateBase);
-  FreeUpgradeScreen::OnMustGetFreeUpgrade.Unsubscribe(this, &Building_Upgradable::FreeIncreaseLevel);
+  TutorialEvents::OnToolUpgradeTutorialActivated.Unsubscribe(this, &Building_Upgradable::ActivateBase);
+  FreeUpgradeEvents::OnMustGetFreeUpgrade.Unsubscribe(this, &Building_Upgradable::FreeIncreaseLevel);
   SaveGame();
 }
 
@@ -79,9 +82,9 @@ void Building_Upgradable::SetActive(bool active) {
     Building::SetActive(true);
     return;
   }
-  savingOnDeactivation = true;
+  savingOnDeactivation_ = true;
   Building::SetActive(false);
-  savingOnDeactivation = false;
+  savingOnDeactivation_ = false;
 }
 
 // Loading waits for the first active step, which loads anyway.
@@ -95,6 +98,12 @@ void Building_Upgradable::OnActivated() {
   if (WaitsForUpgradeStep() && !ToolUpgradeStepShown()) return;
   Building::OnActivated();
   if (Started()) LoadGame();
+}
+
+void Building_Upgradable::HideUntilUpgradeStep() {
+  if (ToolUpgradeStepShown()) return;
+  OnDectivated();
+  TutorialEvents::OnToolUpgradeTutorialActivated.Subscribe(this, &Building_Upgradable::ActivateBase);
 }
 
 void Building_Upgradable::OnDectivated() {
@@ -116,7 +125,7 @@ void Building_Upgradable::PlayerExit() {
 }
 
 void Building_Upgradable::FreeIncreaseLevel(Building_Upgradable* upgradable) {
-  if (upgradable == this && MonetizationManager::UseMonetization()) Upgrade();
+  if (upgradable == this && MonetizationCalls::UseMonetization()) Upgrade();
 }
 
 // ---- Paying ----------------------------------------------------------------------------------
@@ -140,7 +149,7 @@ void Building_Upgradable::EndPaying() {
 
 double Building_Upgradable::CoinsForFrame(float deltaTime) const {
   const double share = Engine::NumberText::RoundHalfToEven(currentPriceFull / currentTimePerLevel * deltaTime);
-  return std::min(currentPrice, std::max(1.0, share));
+  return std::min(currentPrice.Get(), std::max(1.0, share));
 }
 
 float Building_Upgradable::PaidFraction() const {

@@ -9,10 +9,12 @@
 #include "data/upgrade_data.h"
 #include "economy/building.h"
 #include "economy/building_type.h"
+#include "economy/upgrade_value.h"
 #include "engine/anim/animation_curve.h"
 #include "engine/core/event.h"
+#include "engine/core/instance_event.h"
 #include "engine/core/ref.h"
-#include "world/instance_event.h"
+#include "engine/core/statics.h"
 
 namespace Engine {
 class Animator;
@@ -39,13 +41,15 @@ class Building_Upgradable : public Building {
   /// Optional; its bool "interacting" is true while paying.
   Engine::Ref<Engine::Animator> animator;
   /// Invoked by the subclasses at each level rise.
-  InstanceEvent<> upgradeEvent;
+  Engine::InstanceEvent<> upgradeEvent;
 
-  int currentLevel = 0;
+  /// The level reached. This and the two prices are the building's own, or those its whole
+  /// kind shares (see the constructors).
+  UpgradeValue<int> currentLevel;
   /// Coins still to pay for the next level.
-  double currentPrice = 0;
+  UpgradeValue<double> currentPrice;
   /// Full price of the next level.
-  double currentPriceFull = 0;
+  UpgradeValue<double> currentPriceFull;
   Engine::Ref<Interactable> interactable;
   Engine::Ref<Miner> playerMiner;
   bool isPaying = false;
@@ -63,6 +67,13 @@ class Building_Upgradable : public Building {
   static inline Engine::StaticEvent<UpgradeData&> OnUpgrade;
   /// Paid share of the level, 0..1, after every paid frame and after loading.
   static inline Engine::StaticEvent<float> OnUpgradePctChange;
+
+  /// The building keeps its level and prices to itself.
+  Building_Upgradable() = default;
+  /// The building works on the level and prices its kind shares: whatever one building of the
+  /// kind pays or loads, every other one reads at once.
+  Building_Upgradable(Engine::StaticValue<int>& level, Engine::StaticValue<double>& price,
+                      Engine::StaticValue<double>& priceFull);
 
   virtual void Upgrade() = 0;
   virtual void UpdateText() = 0;
@@ -102,12 +113,14 @@ class Building_Upgradable : public Building {
  protected:
   /// clamp01(1 - currentPrice / currentPriceFull); 1 when the full price is 0 or less.
   float PaidFraction() const;
-  /// True while OnDectivated runs from SetActive(false): the subclass's save runs as if active.
-  bool savingOnDeactivation = false;
-  bool SaveAllowed() const { return isActive || savingOnDeactivation; }
+  /// Active, or saving on its way out of being active.
+  bool SaveAllowed() const { return isActive || savingOnDeactivation_; }
   /// Hidden until the tutorial's upgrade step has been shown. The backpack shop is not: the
   /// guide arrow points at it from the first full backpack on.
   virtual bool WaitsForUpgradeStep() const { return true; }
+  /// After the first load, before the tutorial's upgrade step: saves and hides, and shows and
+  /// loads again once the step begins. Nothing once the step has been shown.
+  void HideUntilUpgradeStep();
 
  private:
   /// The tutorial's tool-upgrade step has been shown ("Tutorial5Shown" non-zero).
@@ -120,6 +133,9 @@ class Building_Upgradable : public Building {
   void FlyCoinFromMiner();
   void SubscribeRange();
   void UnsubscribeRange();
+
+  /// True while OnDectivated runs from SetActive(false): the subclass's save runs as if active.
+  bool savingOnDeactivation_ = false;
 };
 
 }  // namespace Lodestride

@@ -1,6 +1,7 @@
 #include "economy/currency_manager.h"
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -8,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/store/prefs.h"
+#include "foundation/giant_number_converter.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
 
@@ -17,6 +19,7 @@ namespace {
 
 constexpr const char* kLogPrefix = "CurrencyManager: ";
 constexpr std::string_view kUnreadableSuffix = "Unreadable";
+constexpr size_t kShownTextLength = 40;
 
 /// What the key holds, as text, whatever its type.
 std::string StoredText(std::string_view key) {
@@ -25,6 +28,15 @@ std::string StoredText(std::string_view key) {
   if (const std::string* text = std::get_if<std::string>(stored)) return *text;
   if (const int* whole = std::get_if<int>(stored)) return std::to_string(*whole);
   return Engine::NumberText::FormatPersisted(std::get<float>(*stored));
+}
+
+/// A stored text for a log line: a number in the game's short form, anything else cut to a
+/// readable length.
+std::string Shortened(const std::string& text) {
+  if (const std::optional<double> number = Engine::NumberText::TryParseDouble(text)) {
+    if (std::isfinite(*number)) return GiantNumberConverter::ConvertGiantNumber(*number);
+  }
+  return text.size() > kShownTextLength ? text.substr(0, kShownTextLength) + "..." : text;
 }
 
 /// The first of key + "Unreadable", key + "Unreadable2", ... that holds nothing yet, so an
@@ -47,7 +59,7 @@ void CurrencyManager::SetCurrency(double value) {
   CurrencyManager* manager = Instance();
   if (manager == nullptr) {
     Engine::Log::Error(std::string(kLogPrefix) + "no coin balance in the scene; the balance " +
-                       Engine::NumberText::FormatPersisted(value) + " is not kept");
+                       GiantNumberConverter::ConvertGiantNumber(value) + " is not kept");
     return;
   }
   OnCurrencyUpdate.Invoke(manager->currency, value);
@@ -78,7 +90,7 @@ void CurrencyManager::LoadCoins() {
     currency = startingCurrency;
     return;
   }
-  if (read.status == DoubleRead::Status::Value && std::isfinite(read.value)) {
+  if (read.status == DoubleRead::Status::Value && std::isfinite(read.value) && read.value >= 0) {
     currency = read.value;
     return;
   }
@@ -89,8 +101,8 @@ void CurrencyManager::LoadCoins() {
   unreadableKey_ = FreeSideKey(key);
   currency = 0;
   Engine::Log::Error(std::string(kLogPrefix) + "saved \"" + SaveSystem::StoreKey(key) + "\" holds \"" +
-                     unreadableSave_ + "\", which is not a coin balance; the balance starts at 0 and the text "
-                     "is kept under \"" + SaveSystem::StoreKey(unreadableKey_) + "\"");
+                     Shortened(unreadableSave_) + "\", which is not a coin balance; the balance starts at 0 "
+                     "and the text is kept under \"" + SaveSystem::StoreKey(unreadableKey_) + "\"");
 }
 
 void CurrencyManager::OnCreate() {

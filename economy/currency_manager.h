@@ -51,8 +51,9 @@ class CurrencyManager : public BaseInstance<CurrencyManager> {
  private:
   void LoadCoins();
 
-  /// Keeps what an unreadable stored balance held under a free side key ("CurrencyDoubleUnreadable",
-  /// then ...Unreadable2, ...), once, before the first save writes over it.
+  /// Keeps what an unreadable (or negative) stored balance held under a free side key
+  /// ("CurrencyDoubleUnreadable", then ...Unreadable2, ...), once, before the first save writes
+  /// over it.
   void KeepUnreadableSave();
 
   /// The side key the unreadable stored coins go to, and their text; empty when none.

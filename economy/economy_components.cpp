@@ -1,6 +1,5 @@
 #include "economy/economy_components.h"
 
-#include "analytics/tutorial_manager.h"
 #include "economy/building_idle_miner.h"
 #include "economy/building_ore_buyer.h"
 #include "economy/building_stack_capacity.h"
@@ -20,7 +19,6 @@ void RegisterEconomyComponents() {
   Engine::ComponentRegistry::Register<Building_StackCapacity>("Building_StackCapacity");
   Engine::ComponentRegistry::Register<StackUpgradeArrow>("StackUpgradeArrow");
   Engine::ComponentRegistry::Register<Building_IdleMiner>("Building_IdleMiner");
-  Engine::ComponentRegistry::Register<TutorialManager>("TutorialManager");
 }
 
 }  // namespace Lodestride

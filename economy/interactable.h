@@ -5,7 +5,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
-#include "world/instance_event.h"
+#include "engine/core/instance_event.h"
 
 namespace Engine {
 template <class T>
@@ -22,8 +22,8 @@ class Interactable : public Engine::Behaviour {
 
   InteractableType type = InteractableType::Other;
 
-  InstanceEvent<> OnPlayerEnterRangeInstance;
-  InstanceEvent<> OnPlayerExitRangeInstance;
+  Engine::InstanceEvent<> OnPlayerEnterRangeInstance;
+  Engine::InstanceEvent<> OnPlayerExitRangeInstance;
   static inline Engine::StaticEvent<InteractableType> OnPlayerEnterRange;
   static inline Engine::StaticEvent<InteractableType> OnPlayerExitRange;
 

@@ -10,9 +10,15 @@
 #include "engine/core/scene_object.h"
 #include "engine/store/prefs.h"
 #include "foundation/save_keys.h"
-#include "miner/miner.h"
+#include "world/miner_events.h"
 
 namespace Lodestride {
+
+namespace {
+
+constexpr Engine::OwnerLog kLog{"StackUpgradeArrow"};
+
+}  // namespace
 
 StackUpgradeArrow::Step StackUpgradeArrow::StoredStep() {
   const Engine::PrefsValue* stored = Engine::Prefs::Find(GlobalKeys::StackUpgradeArrow);
@@ -20,8 +26,8 @@ StackUpgradeArrow::Step StackUpgradeArrow::StoredStep() {
   const int* step = std::get_if<int>(stored);
   if (step != nullptr && *step >= NotShown && *step <= Done) return static_cast<Step>(*step);
   const std::string shown = step != nullptr ? std::to_string(*step) : std::string(Engine::PrefsTypeText(*stored));
-  Engine::Log::Error("[StackUpgradeArrow] Saved \"" + std::string(GlobalKeys::StackUpgradeArrow) + "\" holds " +
-                     shown + ", which is not 0, 1 or 2; the arrow waits for the first full stack");
+  kLog.Error("Saved \"" + std::string(GlobalKeys::StackUpgradeArrow) + "\" holds " + shown +
+             ", which is not 0, 1 or 2; the arrow waits for the first full stack");
   return NotShown;
 }
 
@@ -37,7 +43,7 @@ void StackUpgradeArrow::OnCreate() {
     return;
   }
   if (step_ == Shown) ShowArrow(true);
-  Miner::OnMaxCapacityReached.Subscribe(this, &StackUpgradeArrow::MaxCapacityReached);
+  MinerEvents::OnMaxCapacityReached.Subscribe(this, &StackUpgradeArrow::MaxCapacityReached);
   Building_Upgradable::OnUpgrade.Subscribe(this, &StackUpgradeArrow::Upgraded);
 }
 
@@ -57,7 +63,7 @@ void StackUpgradeArrow::Upgraded(UpgradeData& data) {
 }
 
 void StackUpgradeArrow::Unsubscribe() {
-  Miner::OnMaxCapacityReached.Unsubscribe(this, &StackUpgradeArrow::MaxCapacityReached);
+  MinerEvents::OnMaxCapacityReached.Unsubscribe(this, &StackUpgradeArrow::MaxCapacityReached);
   Building_Upgradable::OnUpgrade.Unsubscribe(this, &StackUpgradeArrow::Upgraded);
 }
 

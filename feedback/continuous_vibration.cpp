@@ -6,13 +6,18 @@
 #include "feedback/quil_haptics_vibrator.h"
 
 namespace QuilHaptics {
+namespace {
+
+constexpr Engine::OwnerLog kLog{"ContinuousVibration"};
+
+}  // namespace
 
 ContinuousVibration::ContinuousVibration(float intensity, float sharpness, Engine::Behaviour* owner,
                                          bool rumble, float duration, int frameInterval)
     : ContinuousVibration(Engine::HapticFeedback::Selection, owner, rumble, duration, frameInterval) {
   state_->type = VibrationType::Transient;
-  state_->intensity = ClampPulseLevel(intensity);
-  state_->sharpness = ClampPulseLevel(sharpness);
+  state_->intensity = Lodestride::ClampPulseLevel(intensity);
+  state_->sharpness = Lodestride::ClampPulseLevel(sharpness);
 }
 
 ContinuousVibration::ContinuousVibration(Engine::HapticFeedback hapticType, Engine::Behaviour* owner,
@@ -23,13 +28,13 @@ ContinuousVibration::ContinuousVibration(Engine::HapticFeedback hapticType, Engi
   state_->owner = owner;
   state_->rumble = rumble;
   state_->duration = duration;
-  state_->frameInterval = ClampFrameInterval(frameInterval);
+  state_->frameInterval = Lodestride::ClampFrameInterval(frameInterval);
 }
 
 ContinuousVibration& ContinuousVibration::Start() {
   Engine::Behaviour* owner = state_->owner.Get();
   if (owner == nullptr) {
-    Engine::Log::Error("[ContinuousVibration] Trying to start continuous vibration with no owner");
+    kLog.Error("Trying to start continuous vibration with no owner");
     return *this;
   }
   state_->running = true;

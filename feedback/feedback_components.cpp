@@ -7,13 +7,13 @@
 #include "feedback/vibration_data_asset.h"
 #include "feedback/vibration_data_db.h"
 
-namespace QuilHaptics {
+namespace Lodestride {
 
 void RegisterFeedbackComponents() {
-  Engine::ComponentRegistry::Register<QuilHapticsVibrator>("QuilHapticsVibrator");
-  Engine::ComponentRegistry::Register<HapticsButton>("HapticsButton");
-  Engine::AssetRegistry::Register<VibrationDataAsset>("VibrationDataAsset");
-  Engine::AssetRegistry::Register<VibrationDataDB>("VibrationDataDB");
+  Engine::ComponentRegistry::Register<QuilHaptics::QuilHapticsVibrator>("QuilHapticsVibrator");
+  Engine::ComponentRegistry::Register<QuilHaptics::HapticsButton>("HapticsButton");
+  Engine::AssetRegistry::Register<QuilHaptics::VibrationDataAsset>("VibrationDataAsset");
+  Engine::AssetRegistry::Register<QuilHaptics::VibrationDataDB>("VibrationDataDB");
 }
 
-}  // namespace QuilHaptics
+}  // namespace Lodestride

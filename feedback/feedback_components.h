@@ -2,8 +2,8 @@
 // presets and their database as data assets. The app calls this before loading content.
 #pragma once
 
-namespace QuilHaptics {
+namespace Lodestride {
 
 void RegisterFeedbackComponents();
 
-}  // namespace QuilHaptics
+}  // namespace Lodestride

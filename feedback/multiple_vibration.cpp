@@ -5,6 +5,11 @@
 #include "feedback/quil_haptics_vibrator.h"
 
 namespace QuilHaptics {
+namespace {
+
+constexpr Engine::OwnerLog kLog{"MultipleVibration"};
+
+}  // namespace
 
 MultipleVibration::MultipleVibration(Engine::HapticFeedback hapticType, Engine::Behaviour* owner,
                                      bool rumble, int tapAmount, int frameInterval) {
@@ -13,21 +18,21 @@ MultipleVibration::MultipleVibration(Engine::HapticFeedback hapticType, Engine::
   settings_.owner = owner;
   settings_.rumble = rumble;
   settings_.tapAmount = tapAmount;
-  settings_.frameInterval = ClampFrameInterval(frameInterval);
+  settings_.frameInterval = Lodestride::ClampFrameInterval(frameInterval);
 }
 
 MultipleVibration::MultipleVibration(float intensity, float sharpness, Engine::Behaviour* owner,
                                      bool rumble, int tapAmount, int frameInterval)
     : MultipleVibration(Engine::HapticFeedback::Selection, owner, rumble, tapAmount, frameInterval) {
   settings_.type = VibrationType::Transient;
-  settings_.intensity = ClampPulseLevel(intensity);
-  settings_.sharpness = ClampPulseLevel(sharpness);
+  settings_.intensity = Lodestride::ClampPulseLevel(intensity);
+  settings_.sharpness = Lodestride::ClampPulseLevel(sharpness);
 }
 
 void MultipleVibration::Start() {
   Engine::Behaviour* owner = settings_.owner.Get();
   if (owner == nullptr) {
-    Engine::Log::Error("[MultipleVibration] Trying to start multiple vibration with no owner");
+    kLog.Error("Trying to start multiple vibration with no owner");
     return;
   }
   owner->StartRoutine(Run(settings_));

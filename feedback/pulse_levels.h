@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace QuilHaptics {
+namespace Lodestride {
 
 inline constexpr float kMinPulseLevel = 0.01f;
 inline constexpr float kMaxPulseLevel = 1.0f;
@@ -15,4 +15,4 @@ inline constexpr int kMaxFrameInterval = 10;
 inline float ClampPulseLevel(float level) { return std::clamp(level, kMinPulseLevel, kMaxPulseLevel); }
 inline int ClampFrameInterval(int frames) { return std::clamp(frames, kMinFrameInterval, kMaxFrameInterval); }
 
-}  // namespace QuilHaptics
+}  // namespace Lodestride

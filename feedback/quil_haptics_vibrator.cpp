@@ -28,7 +28,7 @@ ContinuousVibration MakeContinuous(const VibrationData& data, Engine::Behaviour*
 
 }  // namespace
 
-QuilHapticsVibrator* QuilHapticsVibrator::Instance() { return instance.Get().Get(); }
+QuilHapticsVibrator* QuilHapticsVibrator::Instance() { return instance_.Get().Get(); }
 
 QuilHaptics::VibrationDataDB* QuilHapticsVibrator::VibrationDataDB() {
   QuilHapticsVibrator* vibrator = Instance();
@@ -85,7 +85,8 @@ void QuilHapticsVibrator::HapticVibration(Engine::HapticFeedback haptic, bool ru
 
 void QuilHapticsVibrator::TransientVibration(float intensity, float sharpness, bool rumble,
                                              Engine::Behaviour* owner) {
-  Engine::Haptics::Transient(ClampPulseLevel(intensity), ClampPulseLevel(sharpness), rumble, owner,
+  Engine::Haptics::Transient(Lodestride::ClampPulseLevel(intensity),
+                             Lodestride::ClampPulseLevel(sharpness), rumble, owner,
                              Engine::Haptics::kAllControllers);
 }
 
@@ -94,7 +95,7 @@ void QuilHapticsVibrator::OnCreate() { ClaimSingleton(); }
 void QuilHapticsVibrator::ClaimSingleton() {
   QuilHapticsVibrator* older = Instance();
   if (older != nullptr && older != this) Engine::Destroy(*older);
-  instance = Engine::Ref<QuilHapticsVibrator>(this);
+  instance_ = Engine::Ref<QuilHapticsVibrator>(this);
 }
 
 void QuilHapticsVibrator::Describe(Engine::Describer<QuilHapticsVibrator>& d) {

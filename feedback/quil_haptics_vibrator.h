@@ -59,7 +59,7 @@ class QuilHapticsVibrator : public Engine::Behaviour {
   /// Newest wins: an older registered vibrator loses its component.
   void ClaimSingleton();
 
-  static inline Engine::StaticValue<Engine::Ref<QuilHapticsVibrator>> instance{
+  static inline Engine::StaticValue<Engine::Ref<QuilHapticsVibrator>> instance_{
       Engine::Ref<QuilHapticsVibrator>()};
 };
 

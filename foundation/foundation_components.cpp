@@ -4,11 +4,13 @@
 #include "foundation/object_pool.h"
 #include "foundation/pool_object_deactivation_caller.h"
 
-namespace QuilResources::QuilUtils {
+namespace Lodestride {
 
 void RegisterFoundationComponents() {
+  using QuilResources::QuilUtils::ObjectPool;
+  using QuilResources::QuilUtils::PoolObjectDeactivationCaller;
   Engine::ComponentRegistry::Register<ObjectPool>("ObjectPool");
   Engine::ComponentRegistry::Register<PoolObjectDeactivationCaller>("PoolObjectDeactivationCaller");
 }
 
-}  // namespace QuilResources::QuilUtils
+}  // namespace Lodestride

@@ -1,8 +1,8 @@
 // The foundation types content can name: the object pool and its companion.
 #pragma once
 
-namespace QuilResources::QuilUtils {
+namespace Lodestride {
 
 void RegisterFoundationComponents();
 
-}  // namespace QuilResources::QuilUtils
+}  // namespace Lodestride

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -13,6 +14,12 @@ using Engine::Log;
 using Engine::Ref;
 using Engine::SceneObject;
 
+namespace {
+
+constexpr Engine::OwnerLog kLog{"ObjectPool"};
+
+}  // namespace
+
 void ObjectPool::Describe(Engine::Describer<ObjectPool>& d) {
   d.Record("objects", &ObjectPool::objects, [](Engine::Describer<ObjectDefinition>& r) {
     r.Field("id", &ObjectDefinition::id);
@@ -23,36 +30,43 @@ void ObjectPool::Describe(Engine::Describer<ObjectPool>& d) {
 
 Engine::SceneObject* ObjectPool::GetObject(const std::string& name, Engine::Vector3 position,
                                            Engine::Quaternion rotation, bool activate) {
-  ObjectPool* registered = Instance();
-  if (registered == nullptr || registered->definitionsById.count(name) == 0) {
+  ObjectPool* current = Instance();
+  if (current == nullptr || current->definitionsById_.count(name) == 0) {
     Log::Error("There is not an Object of name " + (name.empty() ? std::string("<empty>") : name) +
                " in pool.");
     return nullptr;
   }
-  return registered->Take(name, position, rotation, activate);
+  return current->Take(name, position, rotation, activate);
 }
 
 void ObjectPool::PoolObject(Engine::SceneObject& go) {
-  ObjectPool* registered = Instance();
+  ObjectPool* current = Instance();
   auto* companion = go.GetComponent<PoolObjectDeactivationCaller>();
-  if (IsIdle(go)) return;
+  // Already in an idle list (a holder with an old reference may have switched it on again):
+  // listing it twice would hand it to two takers.
+  if (companion != nullptr && companion->idle) {
+    kLog.Warning(go.Name() + " is already back in the pool; not taken back twice");
+    companion->activated = false;
+    go.SetActive(false);
+    return;
+  }
   // Cleared first, so the deactivation below cannot return the object a second time.
   if (companion != nullptr) companion->activated = false;
   go.SetActive(false);
-  if (registered == nullptr || !registered->Owner().ActiveInHierarchy()) return;
-  registered->Return(go);
+  if (current == nullptr || !current->Owner().ActiveInHierarchy()) return;
+  current->Return(go);
 }
 
 size_t ObjectPool::IdleCount(const std::string& name) const {
-  const auto it = pool.find(name);
-  if (it == pool.end()) return 0;
+  const auto it = pool_.find(name);
+  if (it == pool_.end()) return 0;
   return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(),
                                            [](const Ref<SceneObject>& o) { return bool(o); }));
 }
 
 const ObjectPool::ObjectDefinition* ObjectPool::Definition(const std::string& name) const {
-  const auto it = definitionsById.find(name);
-  return it != definitionsById.end() ? &objects[it->second] : nullptr;
+  const auto it = definitionsById_.find(name);
+  return it != definitionsById_.end() ? &objects[it->second] : nullptr;
 }
 
 void ObjectPool::OnCreate() {
@@ -60,23 +74,28 @@ void ObjectPool::OnCreate() {
     Engine::Destroy(Owner());
     return;
   }
-  instance = Ref<ObjectPool>(this);
-  registered = true;
+  instance_ = Ref<ObjectPool>(this);
+  registered_ = true;
   for (size_t i = 0; i < objects.size(); ++i) {
     ObjectDefinition& definition = objects[i];
-    if (definitionsById.count(definition.id) != 0) {
-      Log::Error("[ObjectPool] Duplicate definition " + definition.id + " skipped");
+    if (definitionsById_.count(definition.id) != 0) {
+      kLog.Error("Duplicate definition " + definition.id + " skipped");
       continue;
     }
     if (!definition.go) {
-      Log::Error("[ObjectPool] Definition " + definition.id + " has no template; skipped");
+      kLog.Error("Definition " + definition.id + " has no template; skipped");
       continue;
     }
-    pool[definition.id];
-    definitionsById[definition.id] = i;
-    definitionOrder.push_back(definition.id);
+    pool_[definition.id];
+    definitionsById_[definition.id] = i;
+    definitionOrder_.push_back(definition.id);
     Prepare(definition);
   }
+  LODESTRIDE_ASSERT(ListsAgree(), "one idle list and one place in the order per definition");
+}
+
+bool ObjectPool::ListsAgree() const {
+  return pool_.size() == definitionsById_.size() && definitionOrder_.size() == definitionsById_.size();
 }
 
 void ObjectPool::Prepare(ObjectDefinition& definition) {
@@ -90,13 +109,13 @@ void ObjectPool::Prepare(ObjectDefinition& definition) {
     }
     copy.SetActive(false);
     copy.GetComponent<PoolObjectDeactivationCaller>()->idle = true;
-    pool[definition.id].emplace_back(&copy);
+    pool_[definition.id].emplace_back(&copy);
   }
 }
 
 SceneObject* ObjectPool::Take(const std::string& name, Engine::Vector3 position,
                               Engine::Quaternion rotation, bool activate) {
-  auto& idle = pool[name];
+  auto& idle = pool_[name];
   // Entries destroyed meanwhile, or switched on by someone else, are not idle any more.
   while (!idle.empty() && (!idle.front() || idle.front()->ActiveSelf())) {
     if (SceneObject* stray = idle.front().Get()) {
@@ -106,13 +125,15 @@ SceneObject* ObjectPool::Take(const std::string& name, Engine::Vector3 position,
   }
   SceneObject* taken = nullptr;
   if (idle.empty()) {
-    ObjectDefinition& definition = objects[definitionsById[name]];
+    ObjectDefinition& definition = objects[definitionsById_[name]];
     taken = &Owner().GetScene().Instantiate(*definition.go, position, rotation);
     taken->SetName(name);
     ++definition.instantiations;
   } else {
     taken = idle.front().Get();
     idle.pop_front();
+    LODESTRIDE_ASSERT(!taken->GetComponent<PoolObjectDeactivationCaller>()->activated,
+                      "an object waiting in its idle list is not in use");
     taken->GetTransform().SetPositionAndRotation(position, rotation);
     taken->NextSerial();
     taken->SetActive(activate);
@@ -121,21 +142,22 @@ SceneObject* ObjectPool::Take(const std::string& name, Engine::Vector3 position,
   if (companion == nullptr) companion = &taken->AddComponent<PoolObjectDeactivationCaller>();
   companion->idle = false;
   companion->Activate();
+  LODESTRIDE_ASSERT(ListsAgree(), "one idle list and one place in the order per definition");
   return taken;
 }
 
 void ObjectPool::Return(SceneObject& go) {
-  const auto known = definitionsById.find(go.Name());
-  if (known == definitionsById.end()) {
-    Log::Error("[ObjectPool] " + go.Name() + " is not a pooled name; not taken back");
+  const auto known = definitionsById_.find(go.Name());
+  if (known == definitionsById_.end()) {
+    kLog.Error(go.Name() + " is not a pooled name; not taken back");
     return;
   }
   auto* companion = go.GetComponent<PoolObjectDeactivationCaller>();
   if (companion == nullptr) companion = &go.AddComponent<PoolObjectDeactivationCaller>();
   companion->idle = true;
-  pendingReparents.push_back({Ref<SceneObject>(&go), go.Serial(),
+  pendingReparents_.push_back({Ref<SceneObject>(&go), go.Serial(),
                               Engine::Time::GameTime() + kReparentDelay});
-  pool[go.Name()].emplace_back(&go);
+  pool_[go.Name()].emplace_back(&go);
 }
 
 bool ObjectPool::IsIdle(const SceneObject& go) {
@@ -147,9 +169,9 @@ void ObjectPool::OnUpdate() { ReparentDue(); }
 
 void ObjectPool::ReparentDue() {
   const double now = Engine::Time::GameTime();
-  while (!pendingReparents.empty() && pendingReparents.front().due <= now) {
-    PendingReparent pending = std::move(pendingReparents.front());
-    pendingReparents.pop_front();
+  while (!pendingReparents_.empty() && pendingReparents_.front().due <= now) {
+    PendingReparent pending = std::move(pendingReparents_.front());
+    pendingReparents_.pop_front();
     SceneObject* go = pending.go.Get();
     // Taken again meanwhile: it belongs to its new user now.
     if (go == nullptr || go->Serial() != pending.serial || !IsIdle(*go)) continue;
@@ -157,18 +179,18 @@ void ObjectPool::ReparentDue() {
   }
 }
 
-void ObjectPool::OnDisable() { pendingReparents.clear(); }
+void ObjectPool::OnDisable() { pendingReparents_.clear(); }
 
 void ObjectPool::OnDestroy() {
-  pendingReparents.clear();
-  if (!registered) return;
-  std::string line = "[ObjectPool] Instantiations: ";
-  for (size_t i = 0; i < definitionOrder.size(); ++i) {
-    const ObjectDefinition& definition = objects[definitionsById[definitionOrder[i]]];
+  pendingReparents_.clear();
+  if (!registered_) return;
+  std::string line = "Instantiations: ";
+  for (size_t i = 0; i < definitionOrder_.size(); ++i) {
+    const ObjectDefinition& definition = objects[definitionsById_[definitionOrder_[i]]];
     if (i > 0) line += ", ";
     line += definition.id + " = " + std::to_string(definition.instantiations);
   }
-  Log::Info(line);
+  kLog.Info(line);
 }
 
 }  // namespace QuilResources::QuilUtils

@@ -40,7 +40,7 @@ class ObjectPool : public Engine::Behaviour {
 
   static void Describe(Engine::Describer<ObjectPool>& d);
 
-  static ObjectPool* Instance() { return instance.Get().Get(); }
+  static ObjectPool* Instance() { return instance_.Get().Get(); }
 
   /// An object named `name` placed at `position`, or nullptr (with a log error) when no
   /// definition has that name. A dry pool makes a new copy, which keeps its template's own
@@ -71,17 +71,19 @@ class ObjectPool : public Engine::Behaviour {
                             Engine::Quaternion rotation, bool activate);
   void Return(Engine::SceneObject& go);
   static bool IsIdle(const Engine::SceneObject& go);
+  /// Each accepted definition has its idle list and its place in the order, and nothing else has.
+  bool ListsAgree() const;
   void Prepare(ObjectDefinition& definition);
   void ReparentDue();
 
-  std::unordered_map<std::string, std::deque<Engine::Ref<Engine::SceneObject>>> pool;
+  std::unordered_map<std::string, std::deque<Engine::Ref<Engine::SceneObject>>> pool_;
   /// Definitions by name; `definitionOrder` keeps the order they were added in.
-  std::unordered_map<std::string, size_t> definitionsById;
-  std::vector<std::string> definitionOrder;
-  std::deque<PendingReparent> pendingReparents;
-  bool registered = false;
+  std::unordered_map<std::string, size_t> definitionsById_;
+  std::vector<std::string> definitionOrder_;
+  std::deque<PendingReparent> pendingReparents_;
+  bool registered_ = false;
 
-  static inline Engine::StaticValue<Engine::Ref<ObjectPool>> instance{Engine::Ref<ObjectPool>()};
+  static inline Engine::StaticValue<Engine::Ref<ObjectPool>> instance_{Engine::Ref<ObjectPool>()};
 };
 
 }  // namespace QuilResources::QuilUtils

@@ -38,6 +38,19 @@ TextNumberRead<Number> ReadText(std::string_view key) {
   const PrefsValue* stored = Prefs::Find(storeKey);
   if (stored == nullptr) return {TextNumberRead<Number>::Status::Absent, Number{}, {}};
   const std::string* text = std::get_if<std::string>(stored);
+  if (text == nullptr && std::holds_alternative<int>(*stored)) {
+    const int number = std::get<int>(*stored);
+    Prefs::WarnOnce(storeKey, "SaveSystem: \"" + storeKey + "\" holds the int " +
+                                  std::to_string(number) + ", not a number text; read as that number");
+    return {TextNumberRead<Number>::Status::Value, static_cast<Number>(number), {}};
+  }
+  if (text == nullptr && std::holds_alternative<float>(*stored)) {
+    const float number = std::get<float>(*stored);
+    Prefs::WarnOnce(storeKey, "SaveSystem: \"" + storeKey + "\" holds the float " +
+                                  Engine::NumberText::FormatPersisted(number) +
+                                  ", not a number text; read as that number");
+    return {TextNumberRead<Number>::Status::Value, static_cast<Number>(number), {}};
+  }
   if (text == nullptr) {
     return Unreadable<Number>(storeKey, {},
                               "holds " + std::string(Engine::PrefsTypeText(*stored)) +

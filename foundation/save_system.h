@@ -5,7 +5,8 @@
 // Coins and prices are doubles kept as text. That text never depends on the phone's language:
 // it is written in the round-trip form with '.', and read strictly with '.' or ',' (older saves
 // may hold a comma). A text that still does not read is reported as Unreadable with the stored
-// text, so its owner can keep it rather than overwrite it with a default.
+// text, so its owner can keep it rather than overwrite it with a default. A number stored as an
+// int or a float reads as that number (one warning per key).
 #pragma once
 
 #include <string>

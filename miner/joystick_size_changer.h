@@ -22,6 +22,7 @@ class JoystickSizeChanger : public Engine::Behaviour {
   Engine::Ref<Engine::Joystick> joystick;
   Engine::Ref<Engine::RectTransform> background;
   Engine::Ref<Engine::Button> button;
+  /// True while the large size is on; swapping back puts on the small one, not the scene's own.
   bool isChanged = false;
   /// Presses since the last quiet spell.
   int counter = 0;

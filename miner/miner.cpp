@@ -1,23 +1,19 @@
+// The miner component: its fields for content, its lifecycle, the developer keys, and the thin
+// members that hand each call to its mining, stack or boosts part.
 #include "miner/miner.h"
 
-#include "data/ore_table.h"
-#include "economy/building_stack_capacity.h"
-#include "economy/building_tool_upgrade.h"
 #include "engine/content/describe.h"
-#include "engine/core/number_text.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
 #include "engine/platform/input.h"
-#include "feedback/quil_haptics_vibrator.h"
-#include "miner/collectable_ore.h"
 #include "miner/mining_boost.h"
 #include "miner/mining_sensor.h"
-#include "miner/ore_magnet.h"
 #include "miner/player_character_controller.h"
+#include "miner/upgrade_events.h"
+#include "world/collectable_ore.h"
 #include "world/mining_block.h"
+#include "world/ore_magnet.h"
 
 namespace Lodestride {
 
@@ -34,10 +30,8 @@ void Hide(Engine::SceneObject* object) {
   if (object != nullptr) object->SetActive(false);
 }
 
-/// Unit vector from `from` to `to` on the ground plane, or zero when they stand on one spot.
-Vector3 FlatDirection(Vector3 from, Vector3 to) {
-  return Vector3{to.x - from.x, 0.0f, to.z - from.z}.Normalized();
-}
+using CollectPiece = void (Miner::*)(CollectableOre&);
+constexpr CollectPiece kCollectPiece = &Miner::CollectBlock;
 
 }  // namespace
 
@@ -86,21 +80,30 @@ void Miner::OnCreate() {
   Hide(boostFXObj.Get());
   MiningBoost::OnBoostChanged.Subscribe(this, &Miner::BoostChanged);
   // The upgrade buildings announce the saved levels when they first run, whatever the order.
-  Building_ToolUpgrade::OnCurrentDamageChanged.Subscribe(this, &Miner::SetCurrentDamage);
-  Building_StackCapacity::OnStackCapacityChanged.Subscribe(this, &Miner::CapacityChanged);
+  ToolUpgradeEvents::OnCurrentDamageChanged.Subscribe(this, &Miner::SetCurrentDamage);
+  StackCapacityEvents::OnStackCapacityChanged.Subscribe(this, &Miner::CapacityChanged);
 }
 
-void Miner::OnStart() { StartStack(); }
+void Miner::OnStart() {
+  CollectableOre::OnBlockCollected.Subscribe(this, kCollectPiece);
+  stack_.LoadStack(*this);
+}
+
+void Miner::OnUpdate() {
+  mining_.Update(*this);
+  DeveloperKeys();
+}
 
 void Miner::OnApplicationPause(bool paused) {
   if (paused) SaveMiner();
 }
 
 void Miner::OnDestroy() {
-  EndStack();
+  CollectableOre::OnBlockCollected.Unsubscribe(this, kCollectPiece);
+  SaveMiner();
   MiningBoost::OnBoostChanged.Unsubscribe(this, &Miner::BoostChanged);
-  Building_ToolUpgrade::OnCurrentDamageChanged.Unsubscribe(this, &Miner::SetCurrentDamage);
-  Building_StackCapacity::OnStackCapacityChanged.Unsubscribe(this, &Miner::CapacityChanged);
+  ToolUpgradeEvents::OnCurrentDamageChanged.Unsubscribe(this, &Miner::SetCurrentDamage);
+  StackCapacityEvents::OnStackCapacityChanged.Unsubscribe(this, &Miner::CapacityChanged);
   ClearBoostSwitches();
 }
 
@@ -111,148 +114,113 @@ void Miner::ClearBoostSwitches() {
   CollectableOre::AutoCollect = false;
 }
 
-// ---- Frame -----------------------------------------------------------------------------------
+// ---- Mining ----------------------------------------------------------------------------------
 
-void Miner::OnUpdate() {
-  AnnounceWalk();
-  const float deltaTime = Engine::Time::DeltaTime();
-  if (hitTimer > 0.0f) {
-    hitTimer -= deltaTime;
-    if (hitTimer <= 0.0f) hitTimer = 0.0f;
-  } else {
-    SearchAndSwing(deltaTime);
-  }
-  DeveloperKeys();
-}
-
-// Every frame, moving or not: streaming shows the rows near a miner that stands still too.
-void Miner::AnnounceWalk() {
-  const float z = GetTransform().Position().z;
-  OnMinerWalk.Invoke(z + loadingBlocksDistance, z - loadingBlocksDistance);
-}
-
-void Miner::SearchAndSwing(float deltaTime) {
-  const Engine::Transform& self = GetTransform();
-  MiningBlock* target = sensor ? sensor->GetClosestBlock(self.Position(), self.Forward()) : nullptr;
-  if (target == nullptr) {
-    OnStopMining.Invoke();
-    return;
-  }
-  OnStartMining.Invoke();
-  const bool facing = GetBlockDotDirection(target->GetTransform()) >= miningForward;
-  if (!facing) TurnToward(target->GetTransform(), deltaTime);
-  // Re-armed on a ready frame even while turning: a missed ready frame costs a full cooldown.
-  const bool ready = miningTimer <= 0.0f;
-  if (ready) {
-    miningTimer = miningCooldown / speedMultiplier;
-  } else {
-    miningTimer -= deltaTime;
-  }
-  if (facing && ready) Swing();
-}
-
-void Miner::TurnToward(const Engine::Transform& target, float deltaTime) {
-  const float side = GetBlockDotSide(target) >= 0.0f ? 1.0f : -1.0f;
-  const float degrees = rotationSpeed * deltaTime * side;
-  Engine::Transform& self = GetTransform();
-  self.SetRotation(Engine::Quaternion::AngleAxis(degrees, Vector3::Up()) * self.Rotation());
-}
-
-float Miner::GetBlockDotDirection(const Engine::Transform& block) const {
-  const Engine::Transform& self = GetTransform();
-  return Vector3::Dot(self.Forward(), (block.Position() - self.Position()).Normalized());
-}
-
-float Miner::GetBlockDotSide(const Engine::Transform& block) const {
-  const Engine::Transform& self = GetTransform();
-  return Vector3::Dot(self.Right(), (block.Position() - self.Position()).Normalized());
-}
-
-// ---- Swing and strike ------------------------------------------------------------------------
-
-// The swing plays whatever the reach test found; the strike comes with the animation.
-void Miner::Swing() {
-  const Vector3 center = miningPosition ? miningPosition->Position() : GetTransform().Position();
-  ReachTest(center, miningRadius * reachMultiplier);
-  PlaySwingAnimation();
-  hitTimer = miningDelayAfterAnimation;
-}
-
-void Miner::ReachTest(Vector3 center, float radius) {
-  Engine::Physics::SphereCastAll(reachScratch_, center, radius, Vector3::Up(), kReachSweep,
-                                 miningLayer);
-  hitInfo.clear();
-  for (const Engine::RaycastHit& hit : reachScratch_) hitInfo.push_back({hit.collider, hit.point});
-}
-
-void Miner::PlaySwingAnimation() {
-  if (controller) controller->SetTrigger(kSwingTrigger);
-}
+void Miner::Mine() { mining_.Mine(*this); }
 
 void Miner::SetSpeed(float speed) {
   if (!controller) controller = GetComponent<PlayerCharacterController>();
   if (controller) controller->SetSpeed(speed);
 }
 
-void Miner::Mine() {
-  QuilHaptics::QuilHapticsVibrator::VibrateWithDB(kMineVibration, this, false);
-  OnMine.Invoke();
-  const double hitDamage = HitDamage();
-  // By index: handlers of a block's hit may run a new reach test.
-  for (size_t i = 0; i < hitInfo.size(); ++i) Strike(hitInfo[i], hitDamage);
+void Miner::SetCurrentDamage(double newDamage) { mining_.SetCurrentDamage(*this, newDamage); }
+
+float Miner::GetBlockDotDirection(const Engine::Transform& block) const {
+  return MinerMining::DotDirection(GetTransform(), block);
 }
 
-double Miner::HitDamage() const {
-  return Engine::NumberText::RoundHalfToEven(damage * strengthMultiplier);
+float Miner::GetBlockDotSide(const Engine::Transform& block) const {
+  return MinerMining::DotSide(GetTransform(), block);
 }
 
-// A collider gone since the swing, or a block since streamed out or taken again from the pool,
-// stands for something else now and takes no hit.
-void Miner::Strike(const MiningHit& hit, double hitDamage) {
-  Engine::Collider* collider = hit.collider.Get();
-  if (collider == nullptr || !collider->Owner().ActiveInHierarchy()) return;
-  MiningBlock* block = collider->Owner().GetComponent<MiningBlock>();
-  if (block == nullptr) return;
-  const Vector3 at = block->GetTransform().Position();
-  const Vector3 towardMiner = FlatDirection(at, GetTransform().Position());
-  const float height = miningPosition ? miningPosition->Position().y : GetTransform().Position().y;
-  const Vector3 point{at.x + towardMiner.x, height, at.z + towardMiner.z};
-  block->GetHit(hitDamage, point, towardMiner);
-  // Barrels, obelisks and fossil blocks count hits, not damage: no upgrade would help there.
-  if (block->IsPileBlock()) ConsiderUpgradeBalloon(*block, hitDamage);
+double Miner::HitDamage() const { return MinerMining::HitDamage(*this); }
+
+void Miner::ActivateUpgradeBalloon() { mining_.ActivateUpgradeBalloon(*this); }
+
+// ---- Ore stack -------------------------------------------------------------------------------
+
+void Miner::CollectBlock(CollectableOre* newBlock, float time, const std::string& ore) {
+  stack_.CollectBlock(*this, newBlock, time, ore);
 }
 
-// ---- Upgrade balloon -------------------------------------------------------------------------
+void Miner::CollectBlock(CollectableOre& newBlock) { stack_.CollectBlock(*this, newBlock); }
 
-// Shown when this hit is at most the set ratio of what is left: with 0.333, a block needs more
-// than three further hits of this strength. A broken block has nothing left and shows nothing.
-void Miner::ConsiderUpgradeBalloon(const MiningBlock& block, double hitDamage) {
-  if (!upgradeBalloon || upgradeBalloon->ActiveSelf()) return;
-  const double left = block.CurrentHP();
-  if (left <= 0.0) return;
-  if (hitDamage / left <= static_cast<double>(ratioForUpgradeBaloon)) ActivateUpgradeBalloon();
+void Miner::CollectBlock(const std::string& oreName, float time) {
+  stack_.CollectBlock(*this, oreName, time);
 }
 
-void Miner::ActivateUpgradeBalloon() {
-  if (upgradeBalloonShown) return;
-  StopRoutine(upgradeBalloonCoroutine);
-  if (upgradeBalloon) upgradeBalloon->SetActive(true);
-  upgradeBalloonCoroutine = StartRoutine(HideUpgradeBalloonAfter(static_cast<float>(balloonTime)));
-  upgradeBalloonShown = true;
+std::vector<Engine::Transform*> Miner::GetOres(int quantity) {
+  return stack_.GetOres(*this, quantity);
 }
 
-Engine::Routine Miner::HideUpgradeBalloonAfter(float seconds) {
-  co_await Engine::WaitSeconds{seconds};
-  Hide(upgradeBalloon.Get());
-  upgradeBalloonCoroutine = {};
+void Miner::DecreaseOreQuantity(int quantity) {
+  for (Engine::Transform* piece : GetOres(quantity)) piece->Owner().SetActive(false);
 }
 
-void Miner::SetCurrentDamage(double newDamage) {
-  upgradeBalloonShown = false;
-  if (newDamage > damage && upgradeBalloon && upgradeBalloon->ActiveSelf()) {
-    upgradeBalloon->SetActive(false);
-  }
-  damage = newDamage;
+Vector3 Miner::GetOreBackpackPosition(int numberOfVisualBlocks) const {
+  return MinerStack::GetOreBackpackPosition(*this, numberOfVisualBlocks);
+}
+
+void Miner::UpdateStackSize() { MinerStack::UpdateStackSize(*this); }
+
+void Miner::CapacityChanged(int newCapacity) { stack_.CapacityChanged(*this, newCapacity); }
+
+void Miner::SaveMiner() { stack_.SaveMiner(*this); }
+
+void Miner::SetBackpack(Engine::Ref<Engine::Transform> top, Engine::Ref<Engine::Transform> root) {
+  MinerStack::SetBackpack(*this, top, root);
+}
+
+void Miner::ActivateSellOresBalloon() { stack_.ActivateSellOresBalloon(*this); }
+
+// ---- Boosts ----------------------------------------------------------------------------------
+
+void Miner::ChangeStrengthForTime(float /*strengthMultiplier*/, int time) {
+  boosts_.Start(*this, SpecialEffectType::Strength, time);
+}
+
+void Miner::ChangeReachForTime(float /*reachMultiplier*/, int time) {
+  boosts_.Start(*this, SpecialEffectType::Reach, time);
+}
+
+void Miner::ChangeSpeedForTime(float /*speedMultiplier*/, int time) {
+  boosts_.Start(*this, SpecialEffectType::Speed, time);
+}
+
+void Miner::ChangeDoubleOresForTime(int time) {
+  boosts_.Start(*this, SpecialEffectType::DoubleOres, time);
+}
+
+void Miner::ApplyMagnetBuffForTime(int time) {
+  boosts_.Start(*this, SpecialEffectType::Magnet, time);
+}
+
+void Miner::StrengthBoostEnded() { boosts_.End(*this, SpecialEffectType::Strength); }
+
+void Miner::ReachBoostEnded() { boosts_.End(*this, SpecialEffectType::Reach); }
+
+void Miner::SpeedBoostEnded() { boosts_.End(*this, SpecialEffectType::Speed); }
+
+void Miner::DoubleOresBoostEnded() { boosts_.End(*this, SpecialEffectType::DoubleOres); }
+
+void Miner::MagnetBuffEnded() { boosts_.End(*this, SpecialEffectType::Magnet); }
+
+void Miner::SetBuff(SpecialEffectType effect, bool active) {
+  boosts_.SetBuff(*this, effect, active);
+}
+
+void Miner::BoostChanged(bool active, SpecialEffectType powers) {
+  boosts_.BoostChanged(*this, active, powers);
+}
+
+bool Miner::HasNoPickaxeBuff() const { return boosts_.HasNoPickaxeBuff(*this); }
+
+bool Miner::HasNoAuraBuff() const { return boosts_.HasNoAuraBuff(*this); }
+
+bool Miner::IsMagnetActive() const { return BoostTimerRuns(SpecialEffectType::Magnet); }
+
+bool Miner::BoostTimerRuns(SpecialEffectType effect) const {
+  return boosts_.BoostTimerRuns(*this, effect);
 }
 
 // ---- Developer keys --------------------------------------------------------------------------
@@ -262,7 +230,7 @@ void Miner::DeveloperKeys() {
   using Engine::Key;
   if (!Input::HasKeyboard()) return;
   if (Input::GetKeyDown(Key::F3)) {
-    ReachTest(GetTransform().Position() + Vector3::Up(), kDeveloperReachRadius);
+    mining_.ReachTest(*this, GetTransform().Position() + Vector3::Up(), kDeveloperReachRadius);
     Mine();
   }
   if (Input::GetKeyDown(Key::F7)) {

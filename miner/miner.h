@@ -1,26 +1,29 @@
-// `Miner`: the player character, the hub whose static events most of the game follows.
+// `Miner`: the player character, the component content and the game name, and the hub whose
+// static events (MinerEvents) most of the game follows.
 //
-// The mining loop: every frame the miner announces its walk window, picks the block of its
-// sensor most straight ahead, turns toward it and, on a ready cooldown frame while facing it,
-// swings. The swing stores what the pickaxe reaches; the animation's impact event then strikes
-// (Mine) every block still standing there. The ore stack on the back and the boosts share this
-// class; their fields and steps join the marked sections below.
+// It holds the fields content sets and hands its three jobs to parts that keep their own state:
+// MinerMining (the walk window, the sensor's target, the swing, reach test and strike, the
+// upgrade balloon), MinerStack (the ores carried, the pile on the back, its flights and saves)
+// and MinerBoosts (the power-up timers and the mining boost's grants). The parts are handed the
+// miner with every call instead of keeping a pointer to it, so the copy a template instantiation
+// makes works as it is.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "engine/core/event.h"
+#include "data/special_effect_type.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/physics/layer_mask.h"
-#include "engine/physics/physics_world.h"
 #include "foundation/singleton.h"
-#include "miner/special_effect_type.h"
+#include "miner/miner_boosts.h"
+#include "miner/miner_mining.h"
+#include "miner/miner_stack.h"
+#include "world/miner_events.h"
 
 namespace Engine {
-class Collider;
 class Transform;
 template <class T>
 class Describer;
@@ -29,29 +32,47 @@ class Describer;
 namespace Lodestride {
 
 class CollectableOre;
-class MiningBlock;
 class MiningSensor;
 class OreMagnet;
 class OreTable;
 class PlayerCharacterController;
 
-/// One collider the pickaxe reached at the swing. The serial makes a block that went back to
-/// the pool and was taken again before the strike read as gone.
-struct MiningHit {
-  Engine::SerialRef<Engine::Collider> collider;
-  Engine::Vector3 point;
-};
-
 class Miner : public BaseInstance<Miner> {
  public:
+  // The miner's events, declared in world/miner_events.h so the world below can hear them; the
+  // miner names them as its own without deriving from a second base (casts stay single-chain).
+  static constexpr auto& OnMine = MinerEvents::OnMine;
+  static constexpr auto& OnStartMining = MinerEvents::OnStartMining;
+  static constexpr auto& OnStopMining = MinerEvents::OnStopMining;
+  static constexpr auto& OnMinerWalk = MinerEvents::OnMinerWalk;
+  static constexpr auto& OnOreCollected = MinerEvents::OnOreCollected;
+  static constexpr auto& OnOreRemoved = MinerEvents::OnOreRemoved;
+  static constexpr auto& OnNewTypeOfOreCollected = MinerEvents::OnNewTypeOfOreCollected;
+  static constexpr auto& OnStackSizeChanged = MinerEvents::OnStackSizeChanged;
+  static constexpr auto& OnMaxCapacityReached = MinerEvents::OnMaxCapacityReached;
+  static constexpr auto& OnMaxCapacityLiberated = MinerEvents::OnMaxCapacityLiberated;
+  static constexpr auto& OnSpeedBoostStarted = MinerEvents::OnSpeedBoostStarted;
+  static constexpr auto& OnStrengthBoostStarted = MinerEvents::OnStrengthBoostStarted;
+  static constexpr auto& OnReachBoostStarted = MinerEvents::OnReachBoostStarted;
+  static constexpr auto& OnDoubleOreBoostStarted = MinerEvents::OnDoubleOreBoostStarted;
+  static constexpr auto& OnMagnetBoostStarted = MinerEvents::OnMagnetBoostStarted;
+  static constexpr auto& OnPickaxeMustChange = MinerEvents::OnPickaxeMustChange;
+  static constexpr auto& OnBuffMustChangeState = MinerEvents::OnBuffMustChangeState;
+  static constexpr auto& OnBuffEnded = MinerEvents::OnBuffEnded;
+
   static constexpr const char* kSwingTrigger = "mine";
   static constexpr const char* kMineVibration = "Mine";
   /// A light tap for every ore that lands on the stack.
   static constexpr const char* kCollectVibration = "CollectOre";
   /// The reach sphere is swept this far straight up.
   static constexpr float kReachSweep = 0.11f;
+  /// Saved counts above this are taken as damage, not as ores.
+  static constexpr int kMostOresOfAKind = 1000000000;
+  static constexpr float kStackReportDelay = 0.1f;
 
-  // ---- Mining ----
+  using OreRun = MinerStack::OreRun;
+
+  // ---- Mining: what MinerMining reads ----
   /// Centre of the pickaxe's reach; its height is the height of every hit point.
   Engine::Ref<Engine::Transform> miningPosition;
   Engine::LayerMask miningLayer;
@@ -73,39 +94,18 @@ class Miner : public BaseInstance<Miner> {
   Engine::Ref<Engine::SceneObject> upgradeBalloon;
   /// Hit damage over hit points left at or below which the upgrade balloon shows.
   float ratioForUpgradeBaloon = 0.333f;
-  /// Seconds a balloon stays up.
+  /// Seconds a balloon (upgrade or sell) stays up.
   int balloonTime = 30;
   /// Walks the miner and plays its swing; taken from the same object at creation when not set.
   Engine::Ref<PlayerCharacterController> controller;
   /// Found among the miner's children at creation.
   Engine::Ref<MiningSensor> sensor;
-  /// What the last swing reached, kept for the strike.
-  std::vector<MiningHit> hitInfo;
-  float miningTimer = 0.0f;
-  float hitTimer = 0.0f;
-  float speedMultiplier = 1.0f;
-  float strengthMultiplier = 1.0f;
-  float reachMultiplier = 1.0f;
-  bool upgradeBalloonShown = false;
-  Engine::RoutineHandle upgradeBalloonCoroutine;
 
-  // ---- Ore stack ----
-  /// Consecutive carried ores of one kind, bottom first; a saved count of any size costs one run.
-  struct OreRun {
-    std::string name;
-    int count = 0;
-  };
-  /// Saved counts above this are taken as damage, not as ores.
-  static constexpr int kMostOresOfAKind = 1000000000;
-  static constexpr float kStackReportDelay = 0.1f;
-
-  Engine::Ref<OreMagnet> oreMagnet;
+  // ---- Ore stack: what MinerStack reads ----
   Engine::Ref<Engine::SceneObject> sellOresBalloon;
   /// Names the ores a save may hold; without it every name is taken.
   Engine::Ref<OreTable> oreTable;
-  /// The visible pieces on the back, bottom first; one that went back to the pool and was taken
-  /// again reads as gone.
-  std::vector<Engine::SerialRef<CollectableOre>> blocksInBackpack;
+  /// Seconds a piece flies to the back, and with the magnet power-up running.
   float collectOreTime = 0.5f;
   float magnetCollectOreTime = 1.0f;
   /// Every piece flies here first.
@@ -120,20 +120,49 @@ class Miner : public BaseInstance<Miner> {
   int minHeight = 1;
   int backpackWidth = 1;
   int backpackLength = 1;
+  /// Carried ores at which the sell balloon shows.
   int oresForSellOresBalloon = 1100;
-  bool sellOresBalloonShown = false;
-  Engine::RoutineHandle sellOresBalloonCoroutine;
-  /// Every ore kind ever collected, comma-separated, first collected first.
-  std::string typeOfMinedOres;
+  /// Carried ores the stack takes; the backpack shop's level sets it.
   int currentCapacity = 9999;
-  bool stackSizeInitialized = false;
+  /// The visible pieces on the back, bottom first: pieces, not ores (one stands for
+  /// blocksForEachBackpackSlot carried ores). Only MinerStack changes it. One that went back to
+  /// the pool and was taken again reads as gone.
+  std::vector<Engine::SerialRef<CollectableOre>> blocksInBackpack;
 
-  int BlocksCollected() const { return carriedCount_; }
-  bool IsFullCapacity() const { return carriedCount_ >= currentCapacity; }
-  const std::vector<OreRun>& CarriedOres() const { return blocksCollected_; }
+  // ---- Boosts: what MinerBoosts reads ----
+  /// The volume that picks up lying pieces; switched on while a power-up or the mining boost
+  /// holds the magnet.
+  Engine::Ref<OreMagnet> oreMagnet;
+  /// Shown while the mining boost is on.
+  Engine::Ref<Engine::SceneObject> boostFXObj;
+  /// A slot for a routine of the mining boost that stays empty: MiningBoost times the boost
+  /// itself, and the power-ups' timers are MinerBoosts' own.
+  Engine::RoutineHandle boostCoroutine;
 
-  /// Takes `ore` onto the stack, with `newBlock` flying to the back over `time` seconds when
-  /// given; a full stack hands the piece back to the ground.
+  // ---- Mining ----
+  /// The strike: the impact of the swing on what the last reach test found.
+  void Mine();
+  /// The walking speed, written into the controller.
+  void SetSpeed(float speed);
+  /// A new pickaxe damage; the upgrade balloon may show again for it.
+  void SetCurrentDamage(double newDamage);
+  /// Cosine between the miner's forward and the direction to `block` (height included).
+  float GetBlockDotDirection(const Engine::Transform& block) const;
+  /// The same with the miner's right.
+  float GetBlockDotSide(const Engine::Transform& block) const;
+  /// Damage one hit deals now: whole, halves to the even neighbour.
+  double HitDamage() const;
+  /// Shows the upgrade balloon for a while, once per damage value.
+  void ActivateUpgradeBalloon();
+
+  // ---- Ore stack ----
+  /// Carried ores (not blocks, nor visible pieces).
+  int BlocksCollected() const { return stack_.BlocksCollected(); }
+  bool IsFullCapacity() const { return BlocksCollected() >= currentCapacity; }
+  /// The carried ores as runs of one kind, bottom first.
+  const std::vector<OreRun>& CarriedOres() const { return stack_.CarriedOres(); }
+  /// Takes `ore` onto the stack, with `newBlock` (an ore piece, not a block) flying to the back
+  /// over `time` seconds when given; a full stack hands the piece back to the ground.
   void CollectBlock(CollectableOre* newBlock, float time, const std::string& ore);
   /// A piece picked up from the ground.
   void CollectBlock(CollectableOre& newBlock);
@@ -150,29 +179,13 @@ class Miner : public BaseInstance<Miner> {
   /// Raises OnStackSizeChanged with the pile's (walls, levels, columns).
   void UpdateStackSize();
   void CapacityChanged(int newCapacity);
-  /// Writes the stack; does nothing until the saved stack has been read.
+  /// Writes the stack (only the stack); does nothing until the saved stack has been read.
   void SaveMiner();
   /// A new character model: the pile moves to its root.
   void SetBackpack(Engine::Ref<Engine::Transform> top, Engine::Ref<Engine::Transform> root);
   void ActivateSellOresBalloon();
-  void OnStart() override;
-  void OnApplicationPause(bool paused) override;
 
   // ---- Boosts ----
-  // Power-up timers, one per kind, and what the mining boost grants; together they set the
-  // three multipliers above and the double-ore and magnet switches.
-  Engine::RoutineHandle speedCoroutine;
-  Engine::RoutineHandle strengthCoroutine;
-  Engine::RoutineHandle reachCoroutine;
-  Engine::RoutineHandle doubleOresCoroutine;
-  Engine::RoutineHandle magnetCoroutine;
-  /// Held for the scene.
-  Engine::RoutineHandle boostCoroutine;
-  /// What the mining boost grants now; None while it is off.
-  SpecialEffectType boostEffects = SpecialEffectType::None;
-  /// Shown while the mining boost is on.
-  Engine::Ref<Engine::SceneObject> boostFXObj;
-
   // A power-up of a kind already running restarts its duration; the multiplier argument is
   // ignored, each kind has one strength.
   void ChangeStrengthForTime(float strengthMultiplier, int time);
@@ -197,91 +210,32 @@ class Miner : public BaseInstance<Miner> {
   /// Whether a power-up timer of `effect`'s kind runs.
   bool BoostTimerRuns(SpecialEffectType effect) const;
 
-  // Mining loop.
-  /// At every strike, before any damage is dealt.
-  static inline Engine::StaticEvent<> OnMine;
-  /// Every frame in which a target block is found.
-  static inline Engine::StaticEvent<> OnStartMining;
-  /// Every frame in which no target block is found.
-  static inline Engine::StaticEvent<> OnStopMining;
-  /// Every frame: the miner's z plus and minus the loading distance (north, south).
-  static inline Engine::StaticEvent<float, float> OnMinerWalk;
+  // ---- What the mining, the stack and the boosts hold, to read ----
+  const MinerMining& Mining() const { return mining_; }
+  const MinerStack& Stack() const { return stack_; }
+  const MinerBoosts& Boosts() const { return boosts_; }
 
-  // Ore stack; each carries the ore name.
-  static inline Engine::StaticEvent<const std::string&> OnOreCollected;
-  static inline Engine::StaticEvent<const std::string&> OnOreRemoved;
-  static inline Engine::StaticEvent<const std::string&> OnNewTypeOfOreCollected;
-  /// The pile on the back as (walls, levels, columns).
-  static inline Engine::StaticEvent<Engine::Vector3> OnStackSizeChanged;
-  static inline Engine::StaticEvent<> OnMaxCapacityReached;
-  static inline Engine::StaticEvent<> OnMaxCapacityLiberated;
-
-  // Boosts; the started events carry the boost's seconds.
-  static inline Engine::StaticEvent<int> OnSpeedBoostStarted;
-  static inline Engine::StaticEvent<int> OnStrengthBoostStarted;
-  static inline Engine::StaticEvent<int> OnReachBoostStarted;
-  static inline Engine::StaticEvent<int> OnDoubleOreBoostStarted;
-  static inline Engine::StaticEvent<int> OnMagnetBoostStarted;
-  static inline Engine::StaticEvent<SpecialEffectType> OnPickaxeMustChange;
-  /// The aura's kind and whether a power-up timer of that kind runs.
-  static inline Engine::StaticEvent<SpecialEffectType, bool> OnBuffMustChangeState;
-  static inline Engine::StaticEvent<SpecialEffectType> OnBuffEnded;
-
-  /// The strike: the impact of the swing on what the last reach test found.
-  void Mine();
-  /// The walking speed, written into the controller.
-  void SetSpeed(float speed);
-  /// A new pickaxe damage; the upgrade balloon may show again for it.
-  void SetCurrentDamage(double newDamage);
-  /// Cosine between the miner's forward and the direction to `block` (height included).
-  float GetBlockDotDirection(const Engine::Transform& block) const;
-  /// The same with the miner's right.
-  float GetBlockDotSide(const Engine::Transform& block) const;
-  /// Damage one hit deals now: whole, halves to the even neighbour.
-  double HitDamage() const;
-  /// Shows the upgrade balloon for a while, once per damage value.
-  void ActivateUpgradeBalloon();
-
+  /// Finds the controller and the sensor, hides the balloons, the magnet and the boost effect,
+  /// and starts hearing the mining boost and the shops.
   void OnCreate() override;
+  /// Reads the saved stack and starts taking the pieces walked into.
+  void OnStart() override;
+  /// The mining frame, then the developer keys.
   void OnUpdate() override;
+  /// Saves the stack when the game goes to the background.
+  void OnApplicationPause(bool paused) override;
+  /// Saves the stack and clears the boosts' shared switches.
   void OnDestroy() override;
 
   static void Describe(Engine::Describer<Miner>& d);
 
  private:
-  void AnnounceWalk();
-  void SearchAndSwing(float deltaTime);
-  void TurnToward(const Engine::Transform& target, float deltaTime);
-  void Swing();
-  /// Stores what a sphere at `center` swept up reaches.
-  void ReachTest(Engine::Vector3 center, float radius);
-  void Strike(const MiningHit& hit, double hitDamage);
-  void ConsiderUpgradeBalloon(const MiningBlock& block, double hitDamage);
-  void PlaySwingAnimation();
   void DeveloperKeys();
-  Engine::Routine HideUpgradeBalloonAfter(float seconds);
   static void ClearBoostSwitches();
-  // Ore stack.
-  void LoadStack();
-  void LoadCarriedOres(const std::string& saved);
-  void LoadBackpackPieces(const std::string& saved);
-  void ReportLoadedStack();
-  bool IsKnownOre(const std::string& name) const;
-  void AddCarried(const std::string& name, int count);
-  std::string RemoveTopCarried();
-  void NoteOreType(const std::string& name);
-  void FlyToBackpack(CollectableOre& piece, float time, int slot, bool hideOnArrival);
-  void PlaceOnBackpack(CollectableOre& piece, int slot);
-  void HideSellOresBalloon();
-  void StartStack();
-  void EndStack();
-  Engine::Routine HideSellOresBalloonAfter(float seconds);
 
-  std::vector<OreRun> blocksCollected_;
-  int carriedCount_ = 0;
-  bool stackLoaded_ = false;
-
-  std::vector<Engine::RaycastHit> reachScratch_;
+  MinerMining mining_;
+  MinerStack stack_;
+  MinerBoosts boosts_;
 };
 
 }  // namespace Lodestride

@@ -1,15 +1,12 @@
 #include "miner/miner_components.h"
 
 #include "engine/content/component_registry.h"
-#include "miner/collectable.h"
-#include "miner/collectable_ore.h"
 #include "miner/joystick_input_manager.h"
 #include "miner/joystick_size_changer.h"
 #include "miner/miner.h"
 #include "miner/miner_animation_events.h"
 #include "miner/mining_boost.h"
 #include "miner/mining_sensor.h"
-#include "miner/ore_magnet.h"
 #include "miner/player_character_controller.h"
 #include "miner/touch_handler_2d.h"
 #include "miner/touch_input_2d.h"
@@ -22,9 +19,6 @@ void RegisterMinerComponents() {
   Engine::ComponentRegistry::Register<MiningSensor>("MiningSensor");
   Engine::ComponentRegistry::Register<MiningBoost>("MiningBoost");
   Engine::ComponentRegistry::Register<MinerAnimationEvents>("MinerAnimationEvents");
-  Engine::ComponentRegistry::Register<CollectableOre>("CollectableOre");
-  Engine::ComponentRegistry::Register<Collectable>("Collectable");
-  Engine::ComponentRegistry::Register<OreMagnet>("OreMagnet");
   Engine::ComponentRegistry::Register<PlayerCharacterController>("PlayerCharacterController");
   Engine::ComponentRegistry::Register<JoystickInputManager>("JoystickInputManager");
   Engine::ComponentRegistry::Register<JoystickSizeChanger>("JoystickSizeChanger");

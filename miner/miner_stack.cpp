@@ -1,5 +1,7 @@
-// The ore stack on the miner's back: carried ores, the pile of visible pieces, flights onto it,
-// the sell balloon, and the stack's saving and loading.
+// The ore-stack part: carried ores, the pile of visible pieces, flights onto it, the sell
+// balloon, and the stack's saving and loading.
+#include "miner/miner_stack.h"
+
 #include <algorithm>
 #include <climits>
 #include <string_view>
@@ -14,8 +16,8 @@
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
 #include "foundation/string_extensions.h"
-#include "miner/collectable_ore.h"
 #include "miner/miner.h"
+#include "world/collectable_ore.h"
 
 namespace Lodestride {
 
@@ -24,78 +26,84 @@ using QuilResources::QuilUtils::GenericCoroutines;
 
 namespace {
 
-int CeilDiv(int value, int divisor) { return divisor <= 0 ? value : (value + divisor - 1) / divisor; }
+constexpr Engine::OwnerLog kLog{"Miner"};
+
+int CeilDiv(int value, int divisor) {
+  return divisor <= 0 ? value : (value + divisor - 1) / divisor;
+}
 
 bool IsSavableName(std::string_view name) {
   return !name.empty() && name.find_first_of(",;") == std::string_view::npos;
 }
 
 void WarnSaved(std::string_view key, const std::string& what) {
-  Engine::Log::Warning("[Miner] Saved \"" + std::string(key) + "\": " + what + "; skipped");
+  kLog.Warning("Saved \"" + std::string(key) + "\": " + what + "; skipped");
+}
+
+/// A name a save may hold: savable, and in the miner's ore table when it has one.
+bool IsKnownOre(const Miner& miner, const std::string& name) {
+  if (!IsSavableName(name)) return false;
+  if (!miner.oreTable) return true;
+  return miner.oreTable->definitionsDictionary.find(name) !=
+         miner.oreTable->definitionsDictionary.end();
+}
+
+float FlightTime(const Miner& miner) {
+  return miner.IsMagnetActive() ? miner.magnetCollectOreTime : miner.collectOreTime;
 }
 
 }  // namespace
 
-// ---- Lifecycle -------------------------------------------------------------------------------
-
-void Miner::StartStack() {
-  CollectableOre::OnBlockCollected.Subscribe(
-      this, static_cast<void (Miner::*)(CollectableOre&)>(&Miner::CollectBlock));
-  LoadStack();
-}
-
-void Miner::EndStack() {
-  CollectableOre::OnBlockCollected.Unsubscribe(
-      this, static_cast<void (Miner::*)(CollectableOre&)>(&Miner::CollectBlock));
-  SaveMiner();
-}
-
 // ---- Collecting ------------------------------------------------------------------------------
 
-void Miner::CollectBlock(CollectableOre& newBlock) {
-  CollectBlock(&newBlock, IsMagnetActive() ? magnetCollectOreTime : collectOreTime, newBlock.id);
+void MinerStack::CollectBlock(Miner& miner, CollectableOre& newBlock) {
+  CollectBlock(miner, &newBlock, FlightTime(miner), newBlock.id);
 }
 
-void Miner::CollectBlock(CollectableOre* newBlock, float time, const std::string& ore) {
-  if (currentCapacity < carriedCount_ + 1 && !IsMagnetActive()) {
+void MinerStack::CollectBlock(Miner& miner, CollectableOre* newBlock, float time,
+                              const std::string& ore) {
+  if (miner.currentCapacity < carriedCount_ + 1 && !miner.IsMagnetActive()) {
     if (newBlock != nullptr) newBlock->BeNotCollected();
     return;
   }
   const std::string name = newBlock != nullptr ? newBlock->id : ore;
   AddCarried(name, 1);
-  OnOreCollected.Invoke(name);
-  QuilHaptics::QuilHapticsVibrator::VibrateWithDB(kCollectVibration, this, false);
+  MinerEvents::OnOreCollected.Invoke(name);
+  QuilHaptics::QuilHapticsVibrator::VibrateWithDB(Miner::kCollectVibration, &miner, false);
   NoteOreType(name);
   if (newBlock == nullptr) return;
   newBlock->SetAsBackpack();
   // Out of the ore container: clearing a zone must not take back a piece the stack owns.
   newBlock->GetTransform().SetParent(nullptr, true);
-  const bool needsSlot = CeilDiv(carriedCount_, blocksForEachBackpackSlot) !=
-                         static_cast<int>(blocksInBackpack.size());
-  if (needsSlot) blocksInBackpack.emplace_back(newBlock);
-  FlyToBackpack(*newBlock, time, static_cast<int>(blocksInBackpack.size()), !needsSlot);
-  UpdateStackSize();
-  if (IsFullCapacity() && !IsMagnetActive()) OnMaxCapacityReached.Invoke();
-  if (sellOresBalloon && !sellOresBalloon->ActiveSelf() && carriedCount_ >= oresForSellOresBalloon) {
-    ActivateSellOresBalloon();
+  std::vector<Engine::SerialRef<CollectableOre>>& pile = miner.blocksInBackpack;
+  const bool needsSlot =
+      CeilDiv(carriedCount_, miner.blocksForEachBackpackSlot) != static_cast<int>(pile.size());
+  if (needsSlot) pile.emplace_back(newBlock);
+  FlyToBackpack(miner, *newBlock, time, static_cast<int>(pile.size()), !needsSlot);
+  UpdateStackSize(miner);
+  if (miner.IsFullCapacity() && !miner.IsMagnetActive()) MinerEvents::OnMaxCapacityReached.Invoke();
+  const Engine::Ref<Engine::SceneObject>& balloon = miner.sellOresBalloon;
+  if (balloon && !balloon->ActiveSelf() && carriedCount_ >= miner.oresForSellOresBalloon) {
+    ActivateSellOresBalloon(miner);
   }
 }
 
-void Miner::CollectBlock(const std::string& oreName, float time) {
+void MinerStack::CollectBlock(Miner& miner, const std::string& oreName, float time) {
   if (!IsSavableName(oreName)) {
-    Engine::Log::Error("[Miner] Refused to carry an ore named \"" + oreName + "\": it cannot be saved");
+    kLog.Error("Refused to carry an ore named \"" + oreName + "\": it cannot be saved");
     return;
   }
-  if (time <= 0.0f) time = IsMagnetActive() ? magnetCollectOreTime : collectOreTime;
-  const int slotsNeeded = CeilDiv(carriedCount_ + 1, blocksForEachBackpackSlot);
+  if (time <= 0.0f) time = FlightTime(miner);
+  const int slotsNeeded = CeilDiv(carriedCount_ + 1, miner.blocksForEachBackpackSlot);
   CollectableOre* piece = nullptr;
-  if (static_cast<int>(blocksInBackpack.size()) < slotsNeeded) {
-    piece = CollectableOre::GetOre(oreName, GetTransform().Position(), Engine::Quaternion::Identity(), true);
+  if (static_cast<int>(miner.blocksInBackpack.size()) < slotsNeeded) {
+    piece = CollectableOre::GetOre(oreName, miner.GetTransform().Position(),
+                                   Engine::Quaternion::Identity(), true);
   }
-  CollectBlock(piece, time, oreName);
+  CollectBlock(miner, piece, time, oreName);
 }
 
-void Miner::AddCarried(const std::string& name, int count) {
+void MinerStack::AddCarried(const std::string& name, int count) {
   if (blocksCollected_.empty() || blocksCollected_.back().name != name) {
     blocksCollected_.push_back({name, 0});
   }
@@ -103,7 +111,7 @@ void Miner::AddCarried(const std::string& name, int count) {
   carriedCount_ += count;
 }
 
-std::string Miner::RemoveTopCarried() {
+std::string MinerStack::RemoveTopCarried() {
   OreRun& top = blocksCollected_.back();
   std::string name = top.name;
   if (--top.count == 0) blocksCollected_.pop_back();
@@ -112,30 +120,32 @@ std::string Miner::RemoveTopCarried() {
 }
 
 // Whole entries only: "Ore10" is not already listed because "Ore100" is.
-void Miner::NoteOreType(const std::string& name) {
-  for (std::string_view listed : StringExtensions::Split(typeOfMinedOres, ',')) {
+void MinerStack::NoteOreType(const std::string& name) {
+  for (std::string_view listed : StringExtensions::Split(typeOfMinedOres_, ',')) {
     if (listed == name) return;
   }
-  if (!typeOfMinedOres.empty()) typeOfMinedOres += ",";
-  typeOfMinedOres += name;
-  OnNewTypeOfOreCollected.Invoke(name);
+  if (!typeOfMinedOres_.empty()) typeOfMinedOres_ += ",";
+  typeOfMinedOres_ += name;
+  MinerEvents::OnNewTypeOfOreCollected.Invoke(name);
 }
 
 // ---- Flight and pile -------------------------------------------------------------------------
 
 // Runs on the piece itself: a piece switched off on the way stops flying. The miner may be gone
 // by the second half, and the backpack may have been swapped meanwhile.
-void Miner::FlyToBackpack(CollectableOre& piece, float time, int slot, bool hideOnArrival) {
+void MinerStack::FlyToBackpack(Miner& miner, CollectableOre& piece, float time, int slot,
+                               bool hideOnArrival) {
   const Engine::Ref<CollectableOre> flying(&piece);
-  const Engine::Ref<Miner> self(this);
-  const Vector3 top = backpackTopObj ? backpackTopObj->Position() : GetTransform().Position();
+  const Engine::Ref<Miner> self(&miner);
+  const Vector3 top =
+      miner.backpackTopObj ? miner.backpackTopObj->Position() : miner.GetTransform().Position();
   auto secondHalf = [self, flying, time, slot, hideOnArrival] {
     if (!flying || !self || !self->backpackRootObj) return;
     Engine::Transform& root = *self->backpackRootObj;
     Engine::Transform& moved = flying->GetTransform();
     moved.SetParent(&root, true);
     moved.SetRotation(root.Rotation());
-    const Vector3 place = self->GetOreBackpackPosition(slot);
+    const Vector3 place = GetOreBackpackPosition(*self, slot);
     auto land = [flying, place, hideOnArrival] {
       if (!flying) return;
       flying->GetTransform().SetLocalPosition(place);
@@ -148,17 +158,17 @@ void Miner::FlyToBackpack(CollectableOre& piece, float time, int slot, bool hide
                                  std::vector<Vector3>{top});
 }
 
-void Miner::PlaceOnBackpack(CollectableOre& piece, int slot) {
+void MinerStack::PlaceOnBackpack(const Miner& miner, CollectableOre& piece, int slot) {
   Engine::Transform& placed = piece.GetTransform();
-  placed.SetParent(backpackRootObj.Get(), true);
-  if (backpackRootObj) placed.SetRotation(backpackRootObj->Rotation());
-  placed.SetLocalPosition(GetOreBackpackPosition(slot));
+  placed.SetParent(miner.backpackRootObj.Get(), true);
+  if (miner.backpackRootObj) placed.SetRotation(miner.backpackRootObj->Rotation());
+  placed.SetLocalPosition(GetOreBackpackPosition(miner, slot));
 }
 
-Vector3 Miner::GetOreBackpackPosition(int numberOfVisualBlocks) const {
-  const int width = std::max(1, backpackWidth);
-  const int height = std::max(1, minHeight);
-  const int length = std::max(1, backpackLength);
+Vector3 MinerStack::GetOreBackpackPosition(const Miner& miner, int numberOfVisualBlocks) {
+  const int width = std::max(1, miner.backpackWidth);
+  const int height = std::max(1, miner.minHeight);
+  const int length = std::max(1, miner.backpackLength);
   const int i = std::max(0, numberOfVisualBlocks - 1);
   const int column = i % width;
   const float side = column % 2 == 1 ? 1.0f : -1.0f;
@@ -173,15 +183,16 @@ Vector3 Miner::GetOreBackpackPosition(int numberOfVisualBlocks) const {
     level = i / (width * length);
     wall = (i % (width * length)) / width;
   }
-  return {blockDistanceOffset.x * x, blockDistanceOffset.y * static_cast<float>(level),
-          blockDistanceOffset.z * static_cast<float>(wall)};
+  const Vector3 spacing = miner.blockDistanceOffset;
+  return {spacing.x * x, spacing.y * static_cast<float>(level),
+          spacing.z * static_cast<float>(wall)};
 }
 
-void Miner::UpdateStackSize() {
-  const int w = std::max(1, backpackWidth);
-  const int h = std::max(1, minHeight);
-  const int l = std::max(1, backpackLength);
-  const int v = static_cast<int>(blocksInBackpack.size());
+void MinerStack::UpdateStackSize(const Miner& miner) {
+  const int w = std::max(1, miner.backpackWidth);
+  const int h = std::max(1, miner.minHeight);
+  const int l = std::max(1, miner.backpackLength);
+  const int v = static_cast<int>(miner.blocksInBackpack.size());
   const int walls = std::clamp(v / (h * w) + 1, 1, l);
   int levels = h;
   if (v > h * w * l) {
@@ -190,15 +201,17 @@ void Miner::UpdateStackSize() {
     levels = v / w + 1;
   }
   const int columns = std::min(v, w);
-  OnStackSizeChanged.Invoke(
+  MinerEvents::OnStackSizeChanged.Invoke(
       Vector3{static_cast<float>(walls), static_cast<float>(levels), static_cast<float>(columns)});
 }
 
-void Miner::SetBackpack(Engine::Ref<Engine::Transform> top, Engine::Ref<Engine::Transform> root) {
-  backpackTopObj = top;
-  backpackRootObj = root;
-  for (size_t index = 0; index < blocksInBackpack.size(); ++index) {
-    if (blocksInBackpack[index]) PlaceOnBackpack(*blocksInBackpack[index].Get(), static_cast<int>(index) + 1);
+void MinerStack::SetBackpack(Miner& miner, Engine::Ref<Engine::Transform> top,
+                             Engine::Ref<Engine::Transform> root) {
+  miner.backpackTopObj = top;
+  miner.backpackRootObj = root;
+  const std::vector<Engine::SerialRef<CollectableOre>>& pile = miner.blocksInBackpack;
+  for (size_t index = 0; index < pile.size(); ++index) {
+    if (pile[index]) PlaceOnBackpack(miner, *pile[index].Get(), static_cast<int>(index) + 1);
   }
 }
 
@@ -206,61 +219,53 @@ void Miner::SetBackpack(Engine::Ref<Engine::Transform> top, Engine::Ref<Engine::
 
 // The visible pieces can be fewer than the carried ores ask for (partial takes, a piece that
 // failed to load): never take more than there are.
-std::vector<Engine::Transform*> Miner::GetOres(int quantity) {
+std::vector<Engine::Transform*> MinerStack::GetOres(Miner& miner, int quantity) {
+  std::vector<Engine::SerialRef<CollectableOre>>& pile = miner.blocksInBackpack;
   quantity = std::clamp(quantity, 0, carriedCount_);
-  const int pieces = std::min(CeilDiv(quantity, blocksForEachBackpackSlot),
-                              static_cast<int>(blocksInBackpack.size()));
-  if (quantity > 0 && carriedCount_ - quantity < currentCapacity) OnMaxCapacityLiberated.Invoke();
-  for (int taken = 0; taken < quantity; ++taken) OnOreRemoved.Invoke(RemoveTopCarried());
+  const int pieces =
+      std::min(CeilDiv(quantity, miner.blocksForEachBackpackSlot), static_cast<int>(pile.size()));
+  if (quantity > 0 && carriedCount_ - quantity < miner.currentCapacity)
+    MinerEvents::OnMaxCapacityLiberated.Invoke();
+  for (int taken = 0; taken < quantity; ++taken)
+    MinerEvents::OnOreRemoved.Invoke(RemoveTopCarried());
   std::vector<Engine::Transform*> handed;
   for (int taken = 0; taken < pieces; ++taken) {
-    CollectableOre* piece = blocksInBackpack.back().Get();
-    blocksInBackpack.pop_back();
+    CollectableOre* piece = pile.back().Get();
+    pile.pop_back();
     if (piece == nullptr) continue;
     piece->StopAllRoutines();  // a flight still on its way would fight the new owner
     handed.push_back(&piece->GetTransform());
   }
-  HideSellOresBalloon();
+  HideSellOresBalloon(miner);
   return handed;
 }
 
-void Miner::DecreaseOreQuantity(int quantity) {
-  for (Engine::Transform* piece : GetOres(quantity)) piece->Owner().SetActive(false);
-}
-
-void Miner::CapacityChanged(int newCapacity) {
-  if (stackSizeInitialized && carriedCount_ >= currentCapacity && carriedCount_ < newCapacity &&
-      !IsMagnetActive()) {
-    OnMaxCapacityLiberated.Invoke();
+void MinerStack::CapacityChanged(Miner& miner, int newCapacity) {
+  if (stackSizeInitialized_ && carriedCount_ >= miner.currentCapacity &&
+      carriedCount_ < newCapacity && !miner.IsMagnetActive()) {
+    MinerEvents::OnMaxCapacityLiberated.Invoke();
   }
-  currentCapacity = newCapacity;
+  miner.currentCapacity = newCapacity;
+  // The first capacity the backpack shop announces is the one a loaded stack must fit.
+  if (capacityKnown_) return;
+  capacityKnown_ = true;
+  if (stackLoaded_) CapLoadedStack(miner);
 }
 
 // ---- Sell balloon ----------------------------------------------------------------------------
 
-// Once per filling: only taking ores off lets it show again.
-void Miner::ActivateSellOresBalloon() {
-  if (sellOresBalloonShown) return;
-  StopRoutine(sellOresBalloonCoroutine);
-  if (sellOresBalloon) sellOresBalloon->SetActive(true);
-  sellOresBalloonCoroutine = StartRoutine(HideSellOresBalloonAfter(static_cast<float>(balloonTime)));
-  sellOresBalloonShown = true;
+void MinerStack::ActivateSellOresBalloon(Miner& miner) {
+  sellOresBalloonTimer_.Show(miner, miner.sellOresBalloon, static_cast<float>(miner.balloonTime));
 }
 
-Engine::Routine Miner::HideSellOresBalloonAfter(float seconds) {
-  co_await Engine::WaitSeconds{seconds};
-  if (sellOresBalloon) sellOresBalloon->SetActive(false);
-  sellOresBalloonCoroutine = {};
-}
-
-void Miner::HideSellOresBalloon() {
-  sellOresBalloonShown = false;
-  if (sellOresBalloon) sellOresBalloon->SetActive(false);
+void MinerStack::HideSellOresBalloon(const Miner& miner) {
+  sellOresBalloonTimer_.Rearm();
+  if (miner.sellOresBalloon) miner.sellOresBalloon->SetActive(false);
 }
 
 // ---- Saving and loading ----------------------------------------------------------------------
 
-void Miner::SaveMiner() {
+void MinerStack::SaveMiner(const Miner& miner) const {
   if (!stackLoaded_) return;  // an unread save must not be overwritten by an empty stack
   std::vector<OreRun> perKind;
   for (const OreRun& run : blocksCollected_) {
@@ -275,26 +280,29 @@ void Miner::SaveMiner() {
   std::string mined;
   for (const OreRun& kind : perKind) mined += kind.name + "," + std::to_string(kind.count) + ";";
   std::string shown;
-  for (const Engine::SerialRef<CollectableOre>& piece : blocksInBackpack) {
+  for (const Engine::SerialRef<CollectableOre>& piece : miner.blocksInBackpack) {
     if (!piece) continue;
     if (!shown.empty()) shown += ",";
     shown += piece->id;
   }
   SaveSystem::SetString(SaveKeys::OresMined, mined);
-  SaveSystem::SetString(SaveKeys::TypesOfOresMined, typeOfMinedOres);
+  SaveSystem::SetString(SaveKeys::TypesOfOresMined, typeOfMinedOres_);
   SaveSystem::SetString(SaveKeys::OresInBackpack, shown);
 }
 
-void Miner::LoadStack() {
-  typeOfMinedOres = SaveSystem::GetString(SaveKeys::TypesOfOresMined);
-  LoadCarriedOres(SaveSystem::GetString(SaveKeys::OresMined));
-  LoadBackpackPieces(SaveSystem::GetString(SaveKeys::OresInBackpack));
+void MinerStack::LoadStack(Miner& miner) {
+  typeOfMinedOres_ = SaveSystem::GetString(SaveKeys::TypesOfOresMined);
+  LoadCarriedOres(miner, SaveSystem::GetString(SaveKeys::OresMined));
+  if (capacityKnown_) CapLoadedStack(miner);
+  LoadBackpackPieces(miner, SaveSystem::GetString(SaveKeys::OresInBackpack));
   stackLoaded_ = true;
-  GenericCoroutines::DoAfterTime(kStackReportDelay, [this] { ReportLoadedStack(); }, this);
+  // Runs on the miner, so it never calls back into a part whose miner is gone.
+  GenericCoroutines::DoAfterTime(
+      Miner::kStackReportDelay, [this, &miner] { ReportLoadedStack(miner); }, &miner);
 }
 
 // Each "name,count;" entry stands alone: a damaged one is skipped and the rest still load.
-void Miner::LoadCarriedOres(const std::string& saved) {
+void MinerStack::LoadCarriedOres(const Miner& miner, const std::string& saved) {
   const std::string_view key = SaveKeys::OresMined;
   for (std::string_view entry : StringExtensions::Split(saved, ';')) {
     if (entry.empty()) continue;
@@ -305,11 +313,13 @@ void Miner::LoadCarriedOres(const std::string& saved) {
     }
     const std::string name(pair[0]);
     const std::optional<int> count = Engine::NumberText::TryParseInt(pair[1]);
-    if (!count || *count < 0 || *count > kMostOresOfAKind || *count > INT_MAX - carriedCount_) {
-      WarnSaved(key, "count \"" + std::string(pair[1]) + "\" of " + name + " is not a sane number of ores");
+    if (!count || *count < 0 || *count > Miner::kMostOresOfAKind ||
+        *count > INT_MAX - carriedCount_) {
+      WarnSaved(key, "count \"" + std::string(pair[1]) + "\" of " + name +
+                         " is not a sane number of ores");
       continue;
     }
-    if (!IsKnownOre(name)) {
+    if (!IsKnownOre(miner, name)) {
       WarnSaved(key, "unknown ore \"" + name + "\"");
       continue;
     }
@@ -318,40 +328,65 @@ void Miner::LoadCarriedOres(const std::string& saved) {
 }
 
 // No more pieces than the carried ores need: a piece standing for no ore would never leave.
-void Miner::LoadBackpackPieces(const std::string& saved) {
+void MinerStack::LoadBackpackPieces(Miner& miner, const std::string& saved) {
   if (saved.empty()) return;
-  const size_t needed = static_cast<size_t>(CeilDiv(carriedCount_, blocksForEachBackpackSlot));
+  std::vector<Engine::SerialRef<CollectableOre>>& pile = miner.blocksInBackpack;
+  const size_t needed =
+      static_cast<size_t>(CeilDiv(carriedCount_, miner.blocksForEachBackpackSlot));
   for (std::string_view id : StringExtensions::Split(saved, ',')) {
     const std::string name(id);
-    if (blocksInBackpack.size() == needed) {
+    if (pile.size() == needed) {
       WarnSaved(SaveKeys::OresInBackpack,
                 "more pieces than the " + std::to_string(carriedCount_) + " carried ores need");
       return;
     }
-    if (!IsKnownOre(name)) {
+    if (!IsKnownOre(miner, name)) {
       WarnSaved(SaveKeys::OresInBackpack, "unknown ore \"" + name + "\"");
       continue;
     }
-    const int slot = static_cast<int>(blocksInBackpack.size()) + 1;
-    const Vector3 root = backpackRootObj ? backpackRootObj->Position() : GetTransform().Position();
-    CollectableOre* piece =
-        CollectableOre::GetOre(name, root + GetOreBackpackPosition(slot), Engine::Quaternion::Identity(), true);
+    const int slot = static_cast<int>(pile.size()) + 1;
+    const Vector3 root =
+        miner.backpackRootObj ? miner.backpackRootObj->Position() : miner.GetTransform().Position();
+    CollectableOre* piece = CollectableOre::GetOre(name, root + GetOreBackpackPosition(miner, slot),
+                                                   Engine::Quaternion::Identity(), true);
     if (piece == nullptr) continue;
-    PlaceOnBackpack(*piece, slot);
-    blocksInBackpack.emplace_back(piece);
+    PlaceOnBackpack(miner, *piece, slot);
+    pile.emplace_back(piece);
   }
 }
 
-bool Miner::IsKnownOre(const std::string& name) const {
-  if (!IsSavableName(name)) return false;
-  if (!oreTable) return true;
-  return oreTable->definitionsDictionary.find(name) != oreTable->definitionsDictionary.end();
+// Ores beyond the backpack were never carried by play: dropped, so no sale pays for them.
+void MinerStack::CapLoadedStack(Miner& miner) {
+  const int capacity = std::max(0, miner.currentCapacity);
+  if (carriedCount_ <= capacity) return;
+  kLog.Warning("Saved \"" + std::string(SaveKeys::OresMined) + "\": " +
+               std::to_string(carriedCount_ - capacity) + " of its " + std::to_string(carriedCount_) +
+               " ores are beyond the backpack's capacity of " + std::to_string(capacity) +
+               "; dropped");
+  while (carriedCount_ > capacity) {
+    OreRun& top = blocksCollected_.back();
+    const int dropped = std::min(top.count, carriedCount_ - capacity);
+    top.count -= dropped;
+    carriedCount_ -= dropped;
+    if (top.count == 0) blocksCollected_.pop_back();
+  }
+  std::vector<Engine::SerialRef<CollectableOre>>& pile = miner.blocksInBackpack;
+  const size_t needed = static_cast<size_t>(CeilDiv(carriedCount_, miner.blocksForEachBackpackSlot));
+  while (pile.size() > needed) {
+    if (CollectableOre* piece = pile.back().Get()) piece->Owner().SetActive(false);
+    pile.pop_back();
+  }
 }
 
-void Miner::ReportLoadedStack() {
-  if (IsFullCapacity()) OnMaxCapacityReached.Invoke();
-  UpdateStackSize();
-  stackSizeInitialized = true;
+void MinerStack::ReportLoadedStack(Miner& miner) {
+  // No shop announced a capacity: the miner's own is the one the stack must fit.
+  if (!capacityKnown_) {
+    capacityKnown_ = true;
+    CapLoadedStack(miner);
+  }
+  if (miner.IsFullCapacity()) MinerEvents::OnMaxCapacityReached.Invoke();
+  UpdateStackSize(miner);
+  stackSizeInitialized_ = true;
 }
 
 }  // namespace Lodestride

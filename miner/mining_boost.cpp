@@ -1,10 +1,11 @@
+// The mining gauge: filled by the swings, drained when they stop, and the boost's time.
 #include "miner/mining_boost.h"
 
 #include <algorithm>
 
 #include "engine/content/describe.h"
 #include "engine/core/time.h"
-#include "miner/miner.h"
+#include "world/miner_events.h"
 
 namespace Lodestride {
 
@@ -21,9 +22,9 @@ void MiningBoost::Describe(Engine::Describer<MiningBoost>& d) {
            {"Magnet", SpecialEffectType::Magnet}});
 }
 
-void MiningBoost::OnCreate() { Miner::OnMine.Subscribe(this, &MiningBoost::MinerHit); }
+void MiningBoost::OnCreate() { MinerEvents::OnMine.Subscribe(this, &MiningBoost::MinerHit); }
 
-void MiningBoost::OnDestroy() { Miner::OnMine.Unsubscribe(this, &MiningBoost::MinerHit); }
+void MiningBoost::OnDestroy() { MinerEvents::OnMine.Unsubscribe(this, &MiningBoost::MinerHit); }
 
 // Swings during the boost neither fill the gauge nor lengthen the boost.
 void MiningBoost::MinerHit() {

@@ -2,9 +2,9 @@
 // let it drain. Full, it grants its powers to the miner for a few seconds, then starts empty.
 #pragma once
 
+#include "data/special_effect_type.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
-#include "miner/special_effect_type.h"
 
 namespace Engine {
 template <class T>

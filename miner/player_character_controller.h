@@ -31,7 +31,7 @@ class PlayerCharacterController : public Engine::Behaviour {
   Engine::Ref<Engine::Animator> animator;
   /// Taken from the same object at creation when the scene sets none.
   Engine::Ref<Engine::Rigidbody> rigidBody;
-  /// Held for the scene; walking does not drive it.
+  /// The dust of walking, for content to set; the walk itself neither starts nor stops it.
   Engine::Ref<Engine::ParticleEffect> movementParticles;
   /// The character root's world position at creation (the root is the parent, or this object).
   Engine::Vector3 originalPosition;

@@ -1,3 +1,4 @@
+// The 3D touch service: the world point under a screen position, cast from the main camera.
 #include "miner/touch_input_3d.h"
 
 #include <cmath>
@@ -5,10 +6,8 @@
 
 #include "engine/content/describe.h"
 #include "engine/core/scene.h"
-#include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/input.h"
-#include "miner/touch_reading.h"
 
 namespace Lodestride {
 
@@ -26,27 +25,8 @@ Engine::Vector3 TouchInput3D::ScreenToWorld(Engine::Vector2 screenPosition) {
   if (camera == nullptr) return Engine::Vector3::Zero();
   const auto hit = Engine::Physics::Raycast(camera->GetTransform().Position(),
                                             PinholeDirection(*camera, screenPosition),
-                                            kMaxCastDistance, layerMask3D.value);
+                                            kMaxCastDistance, {.layerMask = layerMask3D.value});
   return hit ? hit->point : Engine::Vector3::Zero();
-}
-
-void TouchInput3D::OnCreate() {
-  if (instance.Get()) {
-    Engine::Destroy(Owner());
-    return;
-  }
-  instance = Engine::Ref<TouchInput3D>(this);
-  if (dontDestroyOnLoad) Owner().SetKeepAcrossLoads(true);
-}
-
-void TouchInput3D::OnUpdate() {
-  const TouchReading reading = ReadTouch(started);
-  switch (reading.step) {
-    case TouchStep::Start: return Begin(reading.position);
-    case TouchStep::Move: return Move(reading.position);
-    case TouchStep::End: return End(reading.position);
-    case TouchStep::None: return;
-  }
 }
 
 void TouchInput3D::Describe(Engine::Describer<TouchInput3D>& d) {
@@ -58,11 +38,11 @@ void TouchInput3D::Describe(Engine::Describer<TouchInput3D>& d) {
 }
 
 Engine::SceneObject* TouchInput3D::MainCamera() {
-  if (!mainCamera) {
+  if (!mainCamera_) {
     const Engine::Scene* scene = Engine::Scene::Active();
-    mainCamera = scene != nullptr ? scene->FindWithTag(kMainCameraTag) : nullptr;
+    mainCamera_ = scene != nullptr ? scene->FindWithTag(kMainCameraTag) : nullptr;
   }
-  return mainCamera.Get();
+  return mainCamera_.Get();
 }
 
 // The screen spans [-1, 1] on both axes at unit distance scaled by tan(fov / 2), x stretched by
@@ -77,29 +57,6 @@ Engine::Vector3 TouchInput3D::PinholeDirection(const Engine::SceneObject& camera
   const float y = (screen.y / height * 2.0f - 1.0f) * halfHeight;
   const Engine::Transform& view = camera.GetTransform();
   return (view.Forward() + view.Right() * x + view.Up() * y).Normalized();
-}
-
-void TouchInput3D::Begin(Engine::Vector2 position) {
-  startPosition = ScreenToWorld(position);
-  runtimePosition = startPosition.Get();
-  startTime = Engine::Time::GameTime();
-  inputDuration = 0.0f;
-  started = true;
-  OnInputStart.Invoke();
-}
-
-void TouchInput3D::Move(Engine::Vector2 position) {
-  runtimePosition = ScreenToWorld(position);
-  inputDuration = static_cast<float>(Engine::Time::GameTime() - startTime);
-  OnInputMoved.Invoke();
-}
-
-void TouchInput3D::End(Engine::Vector2 position) {
-  endPosition = ScreenToWorld(position);
-  endTime = Engine::Time::GameTime();
-  inputDuration = static_cast<float>(endTime - startTime);
-  started = false;
-  OnInputEnd.Invoke();
 }
 
 }  // namespace Lodestride

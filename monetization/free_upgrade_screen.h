@@ -1,17 +1,11 @@
 // `FreeUpgradeScreen`: the offer of a free building level. The upgrade buildings listen for the
-// grant; the screen itself comes with the reward screens.
+// grant (`OnMustGetFreeUpgrade`); the screen itself comes with the reward screens.
 #pragma once
 
-#include "engine/core/event.h"
+#include "economy/monetization_calls.h"
 
 namespace Lodestride {
 
-class Building_Upgradable;
-
-class FreeUpgradeScreen {
- public:
-  /// The player earned a free level of this building.
-  static inline Engine::StaticEvent<Building_Upgradable*> OnMustGetFreeUpgrade;
-};
+class FreeUpgradeScreen : public FreeUpgradeEvents {};
 
 }  // namespace Lodestride

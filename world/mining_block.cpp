@@ -10,7 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "foundation/object_pool.h"
-#include "miner/collectable_ore.h"
+#include "world/collectable_ore.h"
 #include "world/ore_materials.h"
 
 namespace Lodestride {
@@ -20,6 +20,8 @@ using Engine::Quaternion;
 using Engine::Vector3;
 using Engine::NumberText::RoundHalfToEven;
 using Engine::NumberText::RoundHalfToEvenToInt;
+
+constexpr Engine::OwnerLog kLog{"MiningBlock"};
 
 Quaternion RandomTurn() {
   return Quaternion::Euler(0.0f, static_cast<float>(Engine::Random::Range(0, 360)), 0.0f);
@@ -66,7 +68,7 @@ MiningBlock* MiningBlock::GetMiningBlock(const std::string& name, Vector3 positi
   if (taken == nullptr) return nullptr;
   auto* block = taken->GetComponent<MiningBlock>();
   if (block == nullptr) {
-    Engine::Log::Error(std::string("[MiningBlock] The pooled ") + kPoolName + " has no MiningBlock");
+    kLog.Error(std::string("The pooled ") + kPoolName + " has no MiningBlock");
     taken->SetActive(false);
     return nullptr;
   }
@@ -127,8 +129,8 @@ void MiningBlock::SetAsBlock(const std::string& name) {
   ignoreHitEffect = false;
   const OreDefinition* ore = Definition(name);
   if (ore == nullptr) {
-    Engine::Log::Warning("[MiningBlock] There is not a definition for block with name: " +
-                         (name.empty() ? std::string("<blank>") : name));
+    kLog.Warning("There is not a definition for block with name: " +
+                 (name.empty() ? std::string("<blank>") : name));
     return;
   }
   id = name;

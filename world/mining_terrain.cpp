@@ -6,11 +6,16 @@
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/core/scene.h"
-#include "miner/miner.h"
+#include "world/miner_events.h"
 #include "world/mining_block.h"
 #include "world/mining_block_settings.h"
 
 namespace Lodestride {
+namespace {
+
+constexpr Engine::OwnerLog kLog{"MiningTerrain"};
+
+}  // namespace
 
 void MiningTerrain::Describe(Engine::Describer<MiningTerrain>& d) {
   d.Field("oreTable", &MiningTerrain::oreTable);
@@ -25,7 +30,7 @@ void MiningTerrain::Describe(Engine::Describer<MiningTerrain>& d) {
 // ---- Lifecycle -------------------------------------------------------------------------------
 
 void MiningTerrain::OnCreate() {
-  Miner::OnMinerWalk.Subscribe(this, &MiningTerrain::MinerWalk);
+  MinerEvents::OnMinerWalk.Subscribe(this, &MiningTerrain::MinerWalk);
   MiningBlock::OnBlockHit.Subscribe(this, &MiningTerrain::BlockHit);
   ReadDiagram();
 }
@@ -50,7 +55,7 @@ void MiningTerrain::OnApplicationPause(bool paused) {
 void MiningTerrain::OnDestroy() {
   SaveBlocks();
   OnMiningTerrainDestroyed.Invoke(*this);
-  Miner::OnMinerWalk.Unsubscribe(this, &MiningTerrain::MinerWalk);
+  MinerEvents::OnMinerWalk.Unsubscribe(this, &MiningTerrain::MinerWalk);
   MiningBlock::OnBlockHit.Unsubscribe(this, &MiningTerrain::BlockHit);
   MiningBlockSettings::OnCreatedNewBlocks.Unsubscribe(this, &MiningTerrain::GetNewBlocks);
   MiningBlockSettings::OnRemovedOldBlocks.Unsubscribe(this, &MiningTerrain::RemoveBlocks);
@@ -58,21 +63,27 @@ void MiningTerrain::OnDestroy() {
 
 // ---- Diagram ---------------------------------------------------------------------------------
 
+std::optional<std::string> MiningTerrain::DiagramProblem() const {
+  const Engine::SpriteRenderer* renderer = diagram.Get();
+  const Engine::Sprite* sprite = renderer != nullptr ? renderer->sprite.Get() : nullptr;
+  if (sprite == nullptr) return std::nullopt;
+  const Engine::Texture* texture = sprite->texture.Get();
+  if (texture == nullptr) return "the diagram sprite " + sprite->Name() + " has no texture";
+  if (auto problem = DiagramImageProblem(texture->image)) {
+    return "the diagram " + texture->Name() + " cannot be read, " + *problem;
+  }
+  return std::nullopt;
+}
+
 void MiningTerrain::ReadDiagram() {
   const Engine::SpriteRenderer* renderer = diagram.Get();
   const Engine::Sprite* sprite = renderer != nullptr ? renderer->sprite.Get() : nullptr;
   if (sprite == nullptr) return;
+  if (auto problem = DiagramProblem()) {
+    kLog.Error(Name() + ": " + *problem + "; the terrain has no blocks");
+    return;
+  }
   const Engine::Texture* texture = sprite->texture.Get();
-  if (texture == nullptr) {
-    Engine::Log::Error("[MiningTerrain] " + Name() + ": the diagram sprite " + sprite->Name() +
-                       " has no texture; the terrain has no blocks");
-    return;
-  }
-  if (auto problem = DiagramImageProblem(texture->image)) {
-    Engine::Log::Error("[MiningTerrain] " + Name() + ": the diagram " + texture->Name() +
-                       " cannot be read, " + *problem + "; the terrain has no blocks");
-    return;
-  }
   const Engine::Vector3 at = renderer->GetTransform().Position();
   const Engine::Vector3 extents = sprite->Extents();
   northLimit = at.z + extents.y - 0.5f;
@@ -82,9 +93,9 @@ void MiningTerrain::ReadDiagram() {
       ReadTerrainDiagram(texture->image, westLimit, northLimit, GetTransform().Position().y);
   reference = std::move(read.reference);
   PlaceBlocksContainer();
-  statesByZ = std::move(read.rows);
+  statesByZ_ = std::move(read.rows);
   numberOfBlocks = read.numberOfBlocks;
-  recordCount = static_cast<size_t>(read.numberOfBlocks);
+  recordCount_ = static_cast<size_t>(read.numberOfBlocks);
   if (read.southLimit) southLimit = *read.southLimit;
 }
 
@@ -107,7 +118,7 @@ void MiningTerrain::MinerWalk(float north, float south) {
   // Rows leaving go back before rows entering take blocks, so the pool never holds more blocks
   // than are live at one time.
   bool anyEntering = false;
-  for (TerrainRow& row : statesByZ) {
+  for (TerrainRow& row : statesByZ_) {
     const bool inside = south <= row.z && row.z <= north;
     if (inside == row.visible) continue;
     if (inside) {
@@ -117,36 +128,36 @@ void MiningTerrain::MinerWalk(float north, float south) {
     }
   }
   if (!anyEntering) return;
-  for (TerrainRow& row : statesByZ) {
+  for (TerrainRow& row : statesByZ_) {
     if (!row.visible && south <= row.z && row.z <= north) ShowRow(row);
   }
 }
 
 void MiningTerrain::ShowRow(TerrainRow& row) {
   row.visible = true;
-  visibleRows.push_back(row.z);
+  visibleRows_.push_back(row.z);
   for (BlockState& record : row.states) {
     if (record.state >= MiningBlock::kMinedStage) continue;
     MiningBlock* block = MiningBlock::GetMiningBlock(record.OreType(), record.worldPosition, record.state);
     if (block == nullptr) continue;
     block->GetTransform().SetParent(blocksContainer.Get());
     record.blockObj = block;
-    blockToState[block] = &record;
+    blockToState_[block] = &record;
   }
 }
 
 void MiningTerrain::HideRow(TerrainRow& row) {
   row.visible = false;
-  const auto listed = std::find(visibleRows.begin(), visibleRows.end(), row.z);
-  if (listed != visibleRows.end()) visibleRows.erase(listed);
+  const auto listed = std::find(visibleRows_.begin(), visibleRows_.end(), row.z);
+  if (listed != visibleRows_.end()) visibleRows_.erase(listed);
   for (BlockState& record : row.states) DeactivateBlock(record);
   // Blocks destroyed by someone else leave entries no record can name; none is live now.
-  if (visibleRows.empty()) blockToState.clear();
+  if (visibleRows_.empty()) blockToState_.clear();
 }
 
 void MiningTerrain::ReleaseVisibleRows() {
-  if (visibleRows.empty()) return;
-  for (TerrainRow& row : statesByZ) {
+  if (visibleRows_.empty()) return;
+  for (TerrainRow& row : statesByZ_) {
     if (row.visible) HideRow(row);
   }
 }
@@ -155,19 +166,19 @@ void MiningTerrain::DeactivateBlock(BlockState& state) {
   MiningBlock* block = state.blockObj.Get();
   state.blockObj.Reset();
   if (block == nullptr) return;
-  blockToState.erase(block);
+  blockToState_.erase(block);
   state.state = block->CurrentState();
   block->Owner().SetActive(false);
 }
 
 void MiningTerrain::BlockHit(MiningBlock& block) {
   if (!IsActiveAndEnabled()) return;
-  const auto found = blockToState.find(&block);
-  if (found == blockToState.end()) return;
+  const auto found = blockToState_.find(&block);
+  if (found == blockToState_.end()) return;
   BlockState& record = *found->second;
   // A pooled block given back and taken again by someone else is not this record's any more.
   if (record.blockObj.Get() != &block) {
-    blockToState.erase(found);
+    blockToState_.erase(found);
     return;
   }
   record.state = block.CurrentState();
@@ -175,17 +186,17 @@ void MiningTerrain::BlockHit(MiningBlock& block) {
 }
 
 const BlockState* MiningTerrain::RecordOf(const MiningBlock& block) const {
-  const auto found = blockToState.find(&block);
-  if (found == blockToState.end() || found->second->blockObj.Get() != &block) return nullptr;
+  const auto found = blockToState_.find(&block);
+  if (found == blockToState_.end() || found->second->blockObj.Get() != &block) return nullptr;
   return found->second;
 }
 
 const BlockState* MiningTerrain::RecordAt(Engine::Vector3 worldPosition) const {
   using Engine::NumberText::RoundHalfToEvenToInt;
   const int row = RoundHalfToEvenToInt(northLimit - worldPosition.z);
-  if (row < 0 || row >= static_cast<int>(statesByZ.size())) return nullptr;
+  if (row < 0 || row >= static_cast<int>(statesByZ_.size())) return nullptr;
   const int column = RoundHalfToEvenToInt(worldPosition.x - westLimit);
-  const std::vector<BlockState>& states = statesByZ[static_cast<size_t>(row)].states;
+  const std::vector<BlockState>& states = statesByZ_[static_cast<size_t>(row)].states;
   const auto found = std::lower_bound(states.begin(), states.end(), column, [](const BlockState& record, int x) {
     return record.gridPositionX < x;
   });
@@ -193,7 +204,7 @@ const BlockState* MiningTerrain::RecordAt(Engine::Vector3 worldPosition) const {
 }
 
 size_t MiningTerrain::LiveBlockCount() const {
-  return static_cast<size_t>(std::count_if(blockToState.begin(), blockToState.end(), [](const auto& entry) {
+  return static_cast<size_t>(std::count_if(blockToState_.begin(), blockToState_.end(), [](const auto& entry) {
     return entry.second->blockObj.Get() == entry.first;
   }));
 }

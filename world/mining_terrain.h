@@ -10,6 +10,7 @@
 // cannot overwrite its save, and while inactive it ignores walks and hits.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,12 +19,12 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/color.h"
 #include "engine/core/event.h"
+#include "engine/core/instance_event.h"
 #include "engine/core/ref.h"
 #include "engine/core/statics.h"
 #include "engine/core/transform.h"
 #include "engine/view/renderers.h"
 #include "world/block_state.h"
-#include "world/instance_event.h"
 #include "world/row_to_saving_text.h"
 #include "world/terrain_diagram.h"
 
@@ -39,7 +40,7 @@ class MiningBlock;
 class MiningTerrain : public Engine::Behaviour {
  public:
   /// Raised by LoadMiningTerrain with the number of blocks still standing.
-  InstanceEvent<int> OnStartingActiveBlocksDefined;
+  Engine::InstanceEvent<int> OnStartingActiveBlocksDefined;
   /// The level's ore table (content: "@economy/OreTable").
   Engine::Ref<OreTable> oreTable;
   /// The layout image, laid flat: image right is east (+x), image up is north (+z).
@@ -68,12 +69,15 @@ class MiningTerrain : public Engine::Behaviour {
   /// Where the developer operation SaveTXT writes pile maps (a project folder); empty refuses.
   static inline Engine::StaticValue<std::string> developerFilesFolder{std::string()};
 
+  /// Why the diagram gives no blocks (a sprite without a texture, an image that cannot be read,
+  /// one holding more than kMaxDiagramBlocks), or nothing; no diagram at all is no problem.
+  std::optional<std::string> DiagramProblem() const;
   int NumberOfBlocks() const { return numberOfBlocks; }
   const std::vector<Engine::Ref<MiningBlock>>& Blocks() const { return blocks; }
   /// Every diagram row, north to south, each west to east.
-  const std::vector<TerrainRow>& StatesByZ() const { return statesByZ; }
+  const std::vector<TerrainRow>& StatesByZ() const { return statesByZ_; }
   /// z of the rows whose blocks are live, in the order they became visible.
-  const std::vector<float>& VisibleRows() const { return visibleRows; }
+  const std::vector<float>& VisibleRows() const { return visibleRows_; }
   /// The record of a live block of this terrain, or nullptr.
   const BlockState* RecordOf(const MiningBlock& block) const;
   /// The record of the cell at `worldPosition`, or nullptr where the diagram has no block. Live
@@ -82,7 +86,7 @@ class MiningTerrain : public Engine::Behaviour {
   /// Live blocks of this terrain (counted: a diagnostic).
   size_t LiveBlockCount() const;
   /// True once the saved stages were read; nothing is saved before.
-  bool Loaded() const { return loaded; }
+  bool Loaded() const { return loaded_; }
 
   // ---- Persistence ----
   /// Stores every record's stage under the terrain's name + "-v2" and, with
@@ -133,7 +137,7 @@ class MiningTerrain : public Engine::Behaviour {
  private:
   void ReadDiagram();
   void PlaceBlocksContainer();
-  bool HasRecords() const { return recordCount > 0; }
+  bool HasRecords() const { return recordCount_ > 0; }
   bool IsStreamed(const MiningBlock& block) const;
 
   void ShowRow(TerrainRow& row);
@@ -145,11 +149,11 @@ class MiningTerrain : public Engine::Behaviour {
   int ConvertOlderSaves();
   int RestoreHandPlacedBlocks();
 
-  std::vector<TerrainRow> statesByZ;
-  std::vector<float> visibleRows;
-  std::unordered_map<const MiningBlock*, BlockState*> blockToState;
-  size_t recordCount = 0;
-  bool loaded = false;
+  std::vector<TerrainRow> statesByZ_;
+  std::vector<float> visibleRows_;
+  std::unordered_map<const MiningBlock*, BlockState*> blockToState_;
+  size_t recordCount_ = 0;
+  bool loaded_ = false;
 
   /// Terrains that loaded, to catch two of one name sharing a save.
   static inline Engine::StaticValue<std::vector<Engine::Ref<MiningTerrain>>> loadedTerrains{

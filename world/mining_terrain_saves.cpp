@@ -17,6 +17,8 @@
 namespace Lodestride {
 namespace {
 
+constexpr Engine::OwnerLog kLog{"MiningTerrain"};
+
 constexpr float kRowGap = 0.45f;
 
 void AppendInt(std::string& text, int value) {
@@ -41,12 +43,30 @@ bool IsPlainFileName(const std::string& name) {
          name.find_first_of("/\\") == std::string::npos;
 }
 
+// A text cut short leaves the blocks it lacks as the diagram has them (intact): nothing says
+// how far they were mined. The text itself is kept under a side key, so the next save, which
+// writes every block, does not silently replace it.
+void KeepIncompleteSave(const std::string& name, size_t records, const std::string& saved, int missing) {
+  const std::string key = SaveKeys::TerrainStates(name);
+  const std::string base = key + "Incomplete";
+  std::string side = base;
+  for (int n = 2; SaveSystem::HasKey(side) && SaveSystem::GetString(side) != saved; ++n) {
+    side = base + std::to_string(n);
+  }
+  SaveSystem::SetString(side, saved);
+  Engine::Log::Warning("[MiningTerrain] " + name + ": the saved \"" + SaveSystem::StoreKey(key) +
+                       "\" lacks " + std::to_string(missing) + " of the terrain's " +
+                       std::to_string(records) +
+                       " blocks; those stand intact, and the text is kept under \"" +
+                       SaveSystem::StoreKey(side) + "\"");
+}
+
 }  // namespace
 
 // ---- Saving ----------------------------------------------------------------------------------
 
 void MiningTerrain::SaveBlocks() {
-  if (!loaded) return;
+  if (!loaded_) return;
   // The grid records are what the player mines: they are saved whichever format is asked for.
   SaveSystem::SetString(SaveKeys::TerrainStates(Name()), GridSaveText());
   if (forceOldSavingSystem) {
@@ -56,8 +76,8 @@ void MiningTerrain::SaveBlocks() {
 
 std::string MiningTerrain::GridSaveText() const {
   std::string text;
-  text.reserve(recordCount * 16);  // "[x;y;stage]" with room for long stages: grown at most once
-  for (const TerrainRow& row : statesByZ) {
+  text.reserve(recordCount_ * 16);  // "[x;y;stage]" with room for long stages: grown at most once
+  for (const TerrainRow& row : statesByZ_) {
     for (const BlockState& record : row.states) {
       text += '[';
       AppendInt(text, record.gridPositionX);
@@ -100,7 +120,7 @@ void MiningTerrain::LoadMiningTerrain() {
     // Hand-placed blocks are the terrain's count only when it has no diagram records.
     if (!HasRecords()) standing -= minedByHand;
   }
-  loaded = true;
+  loaded_ = true;
   OnStartingActiveBlocksDefined.Invoke(standing);
 }
 
@@ -110,9 +130,9 @@ bool MiningTerrain::SharesItsNameWithALoadedTerrain() {
   for (const Engine::Ref<MiningTerrain>& other : terrains) {
     if (other.Get() == this) return false;
     if (other->Name() == Name() && &other->Owner().GetScene() == &Owner().GetScene()) {
-      Engine::Log::Error("[MiningTerrain] Two terrains are named " + Name() +
-                         " and would share one save: this one neither loads nor saves its blocks;"
-                         " give it a name of its own");
+      kLog.Error("Two terrains are named " + Name() +
+                 " and would share one save: this one neither loads nor saves its blocks;"
+                 " give it a name of its own");
       return true;
     }
   }
@@ -123,16 +143,18 @@ bool MiningTerrain::SharesItsNameWithALoadedTerrain() {
 int MiningTerrain::LoadGridSave(const std::string& saved) {
   int width = 0;
   int height = 0;
-  for (const TerrainRow& row : statesByZ) {
+  for (const TerrainRow& row : statesByZ_) {
     for (const BlockState& record : row.states) {
       width = std::max(width, record.gridPositionX + 1);
       height = std::max(height, record.gridPositionY + 1);
     }
   }
-  const GridSaveIndex index(saved, width, height, recordCount);
+  const GridSaveIndex index(saved, width, height, recordCount_);
   int mined = 0;
-  for (TerrainRow& row : statesByZ) {
+  int missing = 0;
+  for (TerrainRow& row : statesByZ_) {
     for (BlockState& record : row.states) {
+      if (!index.HasEntry(record.gridPositionX, record.gridPositionY)) ++missing;
       const auto stage = index.StageAt(record.gridPositionX, record.gridPositionY);
       if (!stage) continue;
       record.state = *stage;
@@ -140,10 +162,11 @@ int MiningTerrain::LoadGridSave(const std::string& saved) {
     }
   }
   if (index.UnreadableEntries() > 0) {
-    Engine::Log::Warning("[MiningTerrain] " + SaveSystem::StoreKey(SaveKeys::TerrainStates(Name())) +
-                         ": " + std::to_string(index.UnreadableEntries()) +
-                         " saved block stages are not numbers; those blocks keep their stage");
+    kLog.Warning(SaveSystem::StoreKey(SaveKeys::TerrainStates(Name())) +
+                 ": " + std::to_string(index.UnreadableEntries()) +
+                 " saved block stages are not numbers; those blocks keep their stage");
   }
+  if (missing > 0) KeepIncompleteSave(Name(), recordCount_, saved, missing);
   return mined;
 }
 
@@ -154,14 +177,14 @@ int MiningTerrain::ConvertOlderSaves() {
     if (!entry.savingText) continue;
     const PositionMapIndex map(entry.savingText->text);
     if (!map.HasName()) {
-      Engine::Log::Warning("[MiningTerrain] " + Name() + ": the position map " +
-                           entry.savingText->Name() + " names no terrain (no \"=\"); skipped");
+      kLog.Warning(Name() + ": the position map " +
+                   entry.savingText->Name() + " names no terrain (no \"=\"); skipped");
       continue;
     }
     const std::string older = SaveSystem::GetString(std::string(map.Name()));
     if (older.empty()) continue;
     const OlderSaveIndex save(older, map.LongestPosition());
-    for (TerrainRow& row : statesByZ) {
+    for (TerrainRow& row : statesByZ_) {
       for (BlockState& record : row.states) {
         const auto position = map.PositionOf(record.gridPositionX - entry.column, record.gridPositionY - entry.row);
         if (!position) continue;
@@ -212,7 +235,7 @@ void MiningTerrain::UpdateNumberOfBlocks() {
   }
   // A barrel or a fossil block placed on a diagram terrain must not stand in for its records.
   if (HasRecords()) {
-    numberOfBlocks = static_cast<int>(recordCount);
+    numberOfBlocks = static_cast<int>(recordCount_);
   } else if (pileBlocks > 0) {
     numberOfBlocks = pileBlocks;
   }
@@ -270,12 +293,12 @@ bool MiningTerrain::WriteFile(const std::string& name, const std::string& value)
   namespace fs = std::filesystem;
   const std::string& folder = developerFilesFolder.Get();
   if (folder.empty()) {
-    Engine::Log::Error("[MiningTerrain] No developer files folder is set; the pile map " + name +
-                       " was not written");
+    kLog.Error("No developer files folder is set; the pile map " + name +
+               " was not written");
     return false;
   }
   if (!IsPlainFileName(name)) {
-    Engine::Log::Error("[MiningTerrain] \"" + name + "\" cannot name a pile map file; nothing written");
+    kLog.Error("\"" + name + "\" cannot name a pile map file; nothing written");
     return false;
   }
   const fs::path target = fs::path(folder) / "Other" / "MinePilesTxt" / (name + ".txt");
@@ -292,11 +315,11 @@ bool MiningTerrain::WriteFile(const std::string& name, const std::string& value)
   if (error) {
     std::error_code ignored;
     fs::remove(partial, ignored);
-    Engine::Log::Error("[MiningTerrain] The pile map " + target.string() + " could not be written: " +
-                       error.message() + "; an earlier file is left as it was");
+    kLog.Error("The pile map " + target.string() + " could not be written: " +
+               error.message() + "; an earlier file is left as it was");
     return false;
   }
-  Engine::Log::Info("[MiningTerrain] Pile map written to " + target.string());
+  kLog.Info("Pile map written to " + target.string());
   return true;
 }
 

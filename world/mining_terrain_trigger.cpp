@@ -7,24 +7,24 @@ namespace Lodestride {
 
 void MiningTerrainTrigger::OnTriggerEnter(Engine::Collider& other) {
   if (!other.Owner().CompareTag(kPlayerTag)) return;
-  ++insideHere;
-  playersInside = playersInside + 1;
+  ++insideHere_;
+  playersInside_ = playersInside_ + 1;
   OnPlayerEnter.Invoke();
 }
 
 void MiningTerrainTrigger::OnTriggerExit(Engine::Collider& other) {
-  if (!other.Owner().CompareTag(kPlayerTag) || insideHere == 0) return;
+  if (!other.Owner().CompareTag(kPlayerTag) || insideHere_ == 0) return;
   Leave(1);
 }
 
 void MiningTerrainTrigger::OnDisable() {
-  if (insideHere > 0) Leave(insideHere);
+  if (insideHere_ > 0) Leave(insideHere_);
 }
 
 void MiningTerrainTrigger::Leave(int count) {
-  insideHere -= count;
-  playersInside = playersInside - count;
-  if (playersInside == 0) OnPlayerExit.Invoke();
+  insideHere_ -= count;
+  playersInside_ = playersInside_ - count;
+  if (playersInside_ == 0) OnPlayerExit.Invoke();
 }
 
 }  // namespace Lodestride

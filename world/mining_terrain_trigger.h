@@ -19,7 +19,7 @@ class MiningTerrainTrigger : public Engine::Behaviour {
   static inline Engine::StaticEvent<> OnPlayerExit;
 
   /// Player colliders inside all terrain volumes together.
-  static int PlayersInside() { return playersInside; }
+  static int PlayersInside() { return playersInside_; }
 
   void OnTriggerEnter(Engine::Collider& other) override;
   void OnTriggerExit(Engine::Collider& other) override;
@@ -30,8 +30,8 @@ class MiningTerrainTrigger : public Engine::Behaviour {
   void Leave(int count);
 
   /// Player colliders inside this volume.
-  int insideHere = 0;
-  static inline Engine::StaticValue<int> playersInside{0};
+  int insideHere_ = 0;
+  static inline Engine::StaticValue<int> playersInside_{0};
 };
 
 }  // namespace Lodestride

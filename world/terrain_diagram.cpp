@@ -47,6 +47,15 @@ std::vector<Engine::Color32> PaletteOf(const Engine::Image& image) {
   return reference;
 }
 
+size_t CountBlocks(const Engine::Image& image) {
+  PaletteLookup palette(PaletteOf(image));
+  size_t count = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width - 1; ++x) count += palette.OreOf(image.At(x, y)) != kNoOre ? 1 : 0;
+  }
+  return count;
+}
+
 }  // namespace
 
 std::optional<std::string> DiagramImageProblem(const Engine::Image& image) {
@@ -61,6 +70,11 @@ std::optional<std::string> DiagramImageProblem(const Engine::Image& image) {
     return "the image holds " + std::to_string(image.pixels.size()) + " pixels, not " +
            std::to_string(expected) + " for " + std::to_string(image.width) + " x " +
            std::to_string(image.height);
+  }
+  const size_t blocks = CountBlocks(image);
+  if (blocks > static_cast<size_t>(kMaxDiagramBlocks)) {
+    return "it holds " + std::to_string(blocks) + " blocks, more than the limit of " +
+           std::to_string(kMaxDiagramBlocks);
   }
   return std::nullopt;
 }

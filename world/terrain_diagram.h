@@ -40,8 +40,15 @@ struct TerrainDiagram {
 /// Largest diagram side a terrain reads.
 inline constexpr int kMaxDiagramSide = 8192;
 
+/// Most blocks one diagram may hold: 512 x 512. A block record costs 56 bytes (BM_RecordMemory),
+/// so 14 MB of records; with the save texts and the store's copies a block costs about 145 bytes
+/// in all (16.7 million blocks took 2.4 GB), so about 38 MB, what a phone's game can spare for
+/// one terrain. `lodestride check`'s help states it.
+inline constexpr int kMaxDiagramBlocks = 262144;
+
 /// What is wrong with `image` as a diagram (no pixels, a side above kMaxDiagramSide, a pixel count
-/// that does not match its size), or nothing when it can be read.
+/// that does not match its size, more blocks than kMaxDiagramBlocks), or nothing when it can be
+/// read.
 std::optional<std::string> DiagramImageProblem(const Engine::Image& image);
 
 /// The records of a readable `image` laid out from the top-left block centre (westLimit,

@@ -120,6 +120,11 @@ std::optional<float> GridSaveIndex::StageAt(int x, int y) const {
   return *cell;
 }
 
+bool GridSaveIndex::HasEntry(int x, int y) const {
+  const float* cell = FindCell(x, y);
+  return cell != nullptr && !std::isnan(*cell);
+}
+
 // ---- Position map ----------------------------------------------------------------------------
 
 PositionMapIndex::PositionMapIndex(std::string map) : map_(std::move(map)), nameEnd_(map_.find('=')) {

@@ -5,6 +5,8 @@
 // occurrence of "[x;y;" in the text (x and y written as plain decimals); it runs to the next
 // "]" and its stage is the text after the last ";" before that "]". An entry with no closing "]"
 // gives no stage. Unrelated text is harmless: only exact occurrences of the cell prefix count.
+// A cell with no entry at all (a text cut short) stands as its diagram has it, intact; the
+// terrain reports it and keeps the text aside (mining_terrain_saves.cpp).
 //
 // Position map (a developer-made text asset): "Name=" then "(x, y, z);column,row|" per
 // hand-placed block. Older per-block save: "(x, y, z);stage;hp;ores|" per block.
@@ -35,6 +37,8 @@ class GridSaveIndex {
 
   /// The stage of the cell's entry; absent when it has none or its stage does not read.
   std::optional<float> StageAt(int x, int y) const;
+  /// The text has an entry for the cell, whether or not its stage reads.
+  bool HasEntry(int x, int y) const;
   /// Cells whose entry was found but whose stage does not read.
   int UnreadableEntries() const { return unreadable_; }
 

@@ -1,12 +1,13 @@
 #include "world/world_components.h"
 
 #include "engine/content/component_registry.h"
-#include "world/level_manager.h"
+#include "world/collectable.h"
+#include "world/collectable_ore.h"
 #include "world/mining_block.h"
 #include "world/mining_block_settings.h"
 #include "world/mining_terrain.h"
 #include "world/mining_terrain_trigger.h"
-#include "world/zone.h"
+#include "world/ore_magnet.h"
 
 namespace Lodestride {
 
@@ -15,8 +16,9 @@ void RegisterWorldComponents() {
   Engine::ComponentRegistry::Register<MiningTerrainTrigger>("MiningTerrainTrigger");
   Engine::ComponentRegistry::Register<MiningBlock>("MiningBlock");
   Engine::ComponentRegistry::Register<MiningBlockSettings>("MiningBlockSettings");
-  Engine::ComponentRegistry::Register<Zone>("Zone");
-  Engine::ComponentRegistry::Register<LevelManager>("LevelManager");
+  Engine::ComponentRegistry::Register<CollectableOre>("CollectableOre");
+  Engine::ComponentRegistry::Register<Collectable>("Collectable");
+  Engine::ComponentRegistry::Register<OreMagnet>("OreMagnet");
 }
 
 }  // namespace Lodestride

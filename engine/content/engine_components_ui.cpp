@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_image.h"
+#include "engine/view/render_assets.h"
 
 namespace Engine {
 namespace {

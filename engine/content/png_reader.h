@@ -1,7 +1,9 @@
 // `PngReader`: turns PNG files (terrain diagrams, sprites) into 32-bit RGBA pixels, bottom row
 // first, through Debian's stb_image. Anything that is not a PNG, is damaged, or is larger than
-// 8192 x 8192 pixels is refused with a message saying which; the size is checked from the header
-// before any pixel is decoded, so a hostile header cannot make us allocate gigabytes.
+// 8192 x 8192 pixels is refused with a message saying which. Before anything is allocated the
+// chunks are walked (every claimed length and checksum checked against the file) and the size
+// the header claims is checked against the limit and against what its image data can inflate
+// to, so a hostile header cannot make us allocate gigabytes: no file of 1 KB costs 64 MB.
 #pragma once
 
 #include <optional>

@@ -35,4 +35,26 @@ class Log {
   static void SetKeptLimit(size_t limit);
 };
 
+/// Lines that say who wrote them, "[Owner] what went wrong": one per class, as a constant.
+///   constexpr Engine::OwnerLog kLog{"Building_StackCapacity"};
+///   kLog.Error(Owner().Name() + " has no stackTable");
+class OwnerLog {
+ public:
+  explicit constexpr OwnerLog(std::string_view owner) : owner_(owner) {}
+
+  void Info(std::string_view text) const { Log::Info(Line(text)); }
+  void Warning(std::string_view text) const { Log::Warning(Line(text)); }
+  void Error(std::string_view text) const { Log::Error(Line(text)); }
+  /// "[Owner] text", as the log keeps it.
+  std::string Line(std::string_view text) const {
+    std::string line;
+    line.reserve(owner_.size() + text.size() + 3);
+    line.append("[").append(owner_).append("] ").append(text);
+    return line;
+  }
+
+ private:
+  std::string_view owner_;
+};
+
 }  // namespace Engine

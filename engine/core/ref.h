@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/assert.h"
 #include "engine/core/object.h"
 
 namespace Engine {
@@ -94,7 +95,11 @@ class SerialRef {
 
   T* Get() const {
     T* target = ref_.Get();
-    return target != nullptr && target->Serial() == serial_ ? target : nullptr;
+    if (target == nullptr) return nullptr;
+    // A serial that went back could come round to this one and revive a reference to a use
+    // that is over.
+    LODESTRIDE_ASSERT(target->Serial() >= serial_, "a pooled object's serial only grows");
+    return target->Serial() == serial_ ? target : nullptr;
   }
   T* operator->() const { return Get(); }
   explicit operator bool() const { return Get() != nullptr; }

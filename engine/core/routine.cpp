@@ -1,7 +1,9 @@
 #include "engine/core/routine.h"
 
+#include "engine/core/assert.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 
 namespace Engine {
@@ -158,6 +160,8 @@ void RoutineScheduler::RunPhase(RoutineWait phase) {
 }
 
 void RoutineScheduler::Resume(RoutineTask& task) {
+  LODESTRIDE_ASSERT(task.host->IsAlive() && task.host->Owner().ActiveInHierarchy(),
+                    "a routine never resumes after its host ended");
   task.running = true;
   task.wait = RoutineWait::None;
   do {

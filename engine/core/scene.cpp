@@ -119,6 +119,14 @@ void Scene::CopyTree(const SceneObject& original, Transform* parent, ObjectRemap
   }
 }
 
+template <class Deliver>
+void Scene::ForEachLiveBehaviour(SceneObject& object, Deliver&& deliver) {
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.IsBehaviour() && c.IsAlive()) deliver(static_cast<Behaviour&>(c));
+  }
+}
+
 void Scene::PreOrder(SceneObject& root, std::vector<SceneObject*>& out) {
   out.push_back(&root);
   for (Transform* child : root.GetTransform().Children()) PreOrder(child->Owner(), out);
@@ -133,16 +141,10 @@ void Scene::Destroy(SceneObject& object) {
     const bool wasActive = o->activeInHierarchy_;
     o->activeInHierarchy_ = false;
     if (!wasActive) continue;
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
-      if (c.IsBehaviour() && c.IsAlive()) DeliverDisable(static_cast<Behaviour&>(c), true);
-    }
+    ForEachLiveBehaviour(*o, [this](Behaviour& b) { DeliverDisable(b, true); });
   }
   for (SceneObject* o : tree) {
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
-      if (c.IsBehaviour() && c.IsAlive()) DeliverDestroy(static_cast<Behaviour&>(c));
-    }
+    ForEachLiveBehaviour(*o, [this](Behaviour& b) { DeliverDestroy(b); });
   }
   object.GetTransform().Detach();
   for (SceneObject* o : tree) o->MarkDestroyed();
@@ -178,22 +180,14 @@ void Scene::FinishLoad() {
 
 void Scene::DeliverCreateAndEnable(const std::vector<SceneObject*>& objects) {
   // Objects destroyed by an earlier callback keep their memory until frame end; skip them.
-  for (size_t k = 0; k < objects.size(); ++k) {
-    SceneObject* o = objects[k];
-    if (!o->IsAlive() || !o->activeInHierarchy_) continue;
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
-      if (c.IsBehaviour() && c.IsAlive()) DeliverCreate(static_cast<Behaviour&>(c));
+  const auto onLiveActiveObjects = [&objects](auto deliver) {
+    for (size_t k = 0; k < objects.size(); ++k) {
+      SceneObject& o = *objects[k];
+      if (o.IsAlive() && o.activeInHierarchy_) ForEachLiveBehaviour(o, deliver);
     }
-  }
-  for (size_t k = 0; k < objects.size(); ++k) {
-    SceneObject* o = objects[k];
-    if (!o->IsAlive() || !o->activeInHierarchy_) continue;
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
-      if (c.IsBehaviour() && c.IsAlive()) DeliverEnable(static_cast<Behaviour&>(c));
-    }
-  }
+  };
+  onLiveActiveObjects([this](Behaviour& b) { DeliverCreate(b); });
+  onLiveActiveObjects([this](Behaviour& b) { DeliverEnable(b); });
 }
 
 void Scene::DeliverCreate(Behaviour& b) {
@@ -218,10 +212,12 @@ void Scene::DeliverEnable(Behaviour& b) {
 }
 
 void Scene::DeliverDisable(Behaviour& b, bool objectDeactivated) {
+  // Routines outlive their host's disabling, not its object's deactivation: those of a disabled
+  // behaviour stop here too.
+  if (objectDeactivated) routines_.StopAll(b);
   if (!b.enableDelivered_) return;
   b.enableDelivered_ = false;
   for (int phase = 0; phase < kTickPhaseCount; ++phase) UnregisterTick(b, static_cast<TickPhase>(phase));
-  if (objectDeactivated) routines_.StopAll(b);
   b.OnDisable();
 }
 
@@ -256,10 +252,7 @@ void Scene::OnHierarchyActivityChanged(SceneObject& root) {
   }
   for (SceneObject* o : changed.Items()) {
     if (!o->IsAlive() || o->activeInHierarchy_) continue;
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
-      if (c.IsBehaviour() && c.IsAlive()) DeliverDisable(static_cast<Behaviour&>(c), true);
-    }
+    ForEachLiveBehaviour(*o, [this](Behaviour& b) { DeliverDisable(b, true); });
   }
 }
 

@@ -149,6 +149,10 @@ class Scene {
   void OnHierarchyActivityChanged(SceneObject& root);
   void CollectActivityChanges(SceneObject& object, std::vector<SceneObject*>& changed);
   void DeliverCreateAndEnable(const std::vector<SceneObject*>& objects);
+  /// Calls deliver(behaviour) for each live behaviour of `object`, in component order. By
+  /// index: a callback may add components, which are then reached too.
+  template <class Deliver>
+  static void ForEachLiveBehaviour(SceneObject& object, Deliver&& deliver);
   void DeliverCreate(Behaviour& behaviour);
   void DeliverEnable(Behaviour& behaviour);
   void DeliverDisable(Behaviour& behaviour, bool objectDeactivated);

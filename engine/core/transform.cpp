@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -35,16 +36,22 @@ void Transform::WorldChanged() {
   for (Transform* child : children_) child->WorldChanged();
 }
 
+Transform::WorldValues Transform::ComposedOn(const WorldValues* above) const {
+  if (above == nullptr) return {localPosition_, localRotation_, localScale_};
+  return {above->position + above->rotation * Vector3::Scale(above->scale, localPosition_),
+          above->rotation * localRotation_, Vector3::Scale(above->scale, localScale_)};
+}
+
 void Transform::ComposeWorld() const {
-  if (parent_ == nullptr) {
-    world_ = {localPosition_, localRotation_, localScale_};
-  } else {
-    const WorldValues& above = parent_->World();
-    world_.position = above.position + above.rotation * Vector3::Scale(above.scale, localPosition_);
-    world_.rotation = above.rotation * localRotation_;
-    world_.scale = Vector3::Scale(above.scale, localScale_);
-  }
+  world_ = ComposedOn(parent_ != nullptr ? &parent_->World() : nullptr);
   worldStale_ = false;
+}
+
+bool Transform::KeptWorldHolds() const {
+  static_assert(sizeof(WorldValues) == 10 * sizeof(float), "compared as bits: no padding");
+  if (parent_ != nullptr && (parent_->worldStale_ || !parent_->KeptWorldHolds())) return false;
+  const WorldValues again = ComposedOn(parent_ != nullptr ? &parent_->world_ : nullptr);
+  return std::memcmp(&again, &world_, sizeof(WorldValues)) == 0;
 }
 
 void Transform::SetLocalPosition(Vector3 position) {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/core/assert.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -72,10 +73,19 @@ class Transform final : public Component {
   /// Takes the local position, rotation and scale of `original` (template copies).
   void CopyLocalFrom(const Transform& original);
   const WorldValues& World() const {
-    if (worldStale_) ComposeWorld();
+    if (worldStale_) {
+      ComposeWorld();
+    } else {
+      LODESTRIDE_ASSERT(KeptWorldHolds(), "a kept world placement is what its parents give");
+    }
     return world_;
   }
+  /// The world values that the parent's world values (none for a root) and the local ones give.
+  WorldValues ComposedOn(const WorldValues* above) const;
   void ComposeWorld() const;
+  /// Every transform up to the root keeps its world values too, and composing each level again
+  /// from the one above gives them to the bit: one composition a level, nothing changed.
+  bool KeptWorldHolds() const;
   /// Marks the world values of this transform and of everything below it to be composed again.
   void WorldChanged();
 

@@ -64,78 +64,74 @@ PhysicsWorld* Physics::ActiveWorld(const char* query) {
 }
 
 std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
-                                           int layerMask, QueryTriggerInteraction triggers) {
+                                           QueryFilter filter) {
   PhysicsWorld* world = ActiveWorld("Raycast");
   if (world == nullptr) return std::nullopt;
-  return world->Raycast(origin, direction, maxDistance, layerMask, triggers);
+  return world->Raycast(origin, direction, maxDistance, filter);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
-                                            int layerMask, QueryTriggerInteraction triggers) {
+                                            QueryFilter filter) {
   std::vector<RaycastHit> hits;
-  RaycastAll(hits, origin, direction, maxDistance, layerMask, triggers);
+  RaycastAll(hits, origin, direction, maxDistance, filter);
   return hits;
 }
 
 void Physics::RaycastAll(std::vector<RaycastHit>& hits, Vector3 origin, Vector3 direction,
-                         float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+                         float maxDistance, QueryFilter filter) {
   hits.clear();
   if (PhysicsWorld* world = ActiveWorld("RaycastAll")) {
-    world->RaycastAll(hits, origin, direction, maxDistance, layerMask, triggers);
+    world->RaycastAll(hits, origin, direction, maxDistance, filter);
   }
 }
 
 std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction,
-                                               float maxDistance, int layerMask,
-                                               QueryTriggerInteraction triggers) {
+                                               float maxDistance, QueryFilter filter) {
   std::vector<RaycastHit> hits;
-  SphereCastAll(hits, origin, radius, direction, maxDistance, layerMask, triggers);
+  SphereCastAll(hits, origin, radius, direction, maxDistance, filter);
   return hits;
 }
 
 void Physics::SphereCastAll(std::vector<RaycastHit>& hits, Vector3 origin, float radius,
-                            Vector3 direction, float maxDistance, int layerMask,
-                            QueryTriggerInteraction triggers) {
+                            Vector3 direction, float maxDistance, QueryFilter filter) {
   hits.clear();
   if (PhysicsWorld* world = ActiveWorld("SphereCastAll")) {
-    world->SphereCastAll(hits, origin, radius, direction, maxDistance, layerMask, triggers);
+    world->SphereCastAll(hits, origin, radius, direction, maxDistance, filter);
   }
 }
 
-std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,
-                                              QueryTriggerInteraction triggers) {
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, QueryFilter filter) {
   std::vector<Collider*> found;
-  OverlapSphere(found, center, radius, layerMask, triggers);
+  OverlapSphere(found, center, radius, filter);
   return found;
 }
 
 void Physics::OverlapSphere(std::vector<Collider*>& found, Vector3 center, float radius,
-                            int layerMask, QueryTriggerInteraction triggers) {
+                            QueryFilter filter) {
   found.clear();
   if (PhysicsWorld* world = ActiveWorld("OverlapSphere")) {
-    world->OverlapSphere(found, center, radius, layerMask, triggers);
+    world->OverlapSphere(found, center, radius, filter);
   }
 }
 
 std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rotation,
-                                           int layerMask, QueryTriggerInteraction triggers) {
+                                           QueryFilter filter) {
   std::vector<Collider*> found;
-  OverlapBox(found, center, halfExtents, rotation, layerMask, triggers);
+  OverlapBox(found, center, halfExtents, rotation, filter);
   return found;
 }
 
 void Physics::OverlapBox(std::vector<Collider*>& found, Vector3 center, Vector3 halfExtents,
-                         Quaternion rotation, int layerMask, QueryTriggerInteraction triggers) {
+                         Quaternion rotation, QueryFilter filter) {
   found.clear();
   if (PhysicsWorld* world = ActiveWorld("OverlapBox")) {
-    world->OverlapBox(found, center, halfExtents, rotation, layerMask, triggers);
+    world->OverlapBox(found, center, halfExtents, rotation, filter);
   }
 }
 
-bool Physics::CheckSphere(Vector3 center, float radius, int layerMask,
-                          QueryTriggerInteraction triggers) {
+bool Physics::CheckSphere(Vector3 center, float radius, QueryFilter filter) {
   PhysicsWorld* world = ActiveWorld("CheckSphere");
-  return world != nullptr && world->CheckSphere(center, radius, layerMask, triggers);
+  return world != nullptr && world->CheckSphere(center, radius, filter);
 }
 
 }  // namespace Engine

@@ -23,41 +23,30 @@ class Physics {
   /// The layers that `layer` touches, as a mask (none for a layer outside 0..31).
   static int CollisionMask(int layer);
 
-  static std::optional<RaycastHit> Raycast(
-      Vector3 origin, Vector3 direction, float maxDistance = kUnlimitedDistance,
-      int layerMask = kDefaultRaycastLayers,
-      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
-  static std::vector<RaycastHit> RaycastAll(
-      Vector3 origin, Vector3 direction, float maxDistance = kUnlimitedDistance,
-      int layerMask = kDefaultRaycastLayers,
-      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction,
+                                           float maxDistance = kUnlimitedDistance,
+                                           QueryFilter filter = {});
+  static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction,
+                                            float maxDistance = kUnlimitedDistance,
+                                            QueryFilter filter = {});
   static void RaycastAll(std::vector<RaycastHit>& hits, Vector3 origin, Vector3 direction,
-                         float maxDistance = kUnlimitedDistance,
-                         int layerMask = kDefaultRaycastLayers,
-                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
-  static std::vector<RaycastHit> SphereCastAll(
-      Vector3 origin, float radius, Vector3 direction, float maxDistance = kUnlimitedDistance,
-      int layerMask = kDefaultRaycastLayers,
-      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+                         float maxDistance = kUnlimitedDistance, QueryFilter filter = {});
+  static std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction,
+                                               float maxDistance = kUnlimitedDistance,
+                                               QueryFilter filter = {});
   static void SphereCastAll(std::vector<RaycastHit>& hits, Vector3 origin, float radius,
                             Vector3 direction, float maxDistance = kUnlimitedDistance,
-                            int layerMask = kDefaultRaycastLayers,
-                            QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
-  static std::vector<Collider*> OverlapSphere(
-      Vector3 center, float radius, int layerMask = kAllLayers,
-      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+                            QueryFilter filter = {});
+  static std::vector<Collider*> OverlapSphere(Vector3 center, float radius,
+                                              QueryFilter filter = {});
   static void OverlapSphere(std::vector<Collider*>& found, Vector3 center, float radius,
-                            int layerMask = kAllLayers,
-                            QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
-  static std::vector<Collider*> OverlapBox(
-      Vector3 center, Vector3 halfExtents, Quaternion rotation = Quaternion::Identity(),
-      int layerMask = kAllLayers,
-      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+                            QueryFilter filter = {});
+  static std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents,
+                                           Quaternion rotation = Quaternion::Identity(),
+                                           QueryFilter filter = {});
   static void OverlapBox(std::vector<Collider*>& found, Vector3 center, Vector3 halfExtents,
-                         Quaternion rotation = Quaternion::Identity(), int layerMask = kAllLayers,
-                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
-  static bool CheckSphere(Vector3 center, float radius, int layerMask = kDefaultRaycastLayers,
-                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+                         Quaternion rotation = Quaternion::Identity(), QueryFilter filter = {});
+  static bool CheckSphere(Vector3 center, float radius, QueryFilter filter = {});
 
  private:
   /// The active scene's world, or nullptr with a log error naming the query.

@@ -217,10 +217,14 @@ bool PhysicsWorld::IsRegistered(int proxy, uint64_t order) const {
          proxies_[static_cast<size_t>(proxy)].order == order;
 }
 
-bool PhysicsWorld::Accepts(const Proxy& proxy, int layerMask,
-                           QueryTriggerInteraction triggers) const {
-  if (triggers == QueryTriggerInteraction::Ignore && proxy.trigger) return false;
-  return LayerMask(layerMask).Contains(proxy.layer);
+bool PhysicsWorld::Accepts(const Proxy& proxy, const QueryFilter& filter) {
+  if (filter.triggers == QueryTriggerInteraction::Ignore && proxy.trigger) return false;
+  return proxy.collider != filter.ignore && LayerMask(*filter.layerMask).Contains(proxy.layer);
+}
+
+QueryFilter PhysicsWorld::Resolved(QueryFilter filter, int usual) {
+  if (!filter.layerMask) filter.layerMask = usual;
+  return filter;
 }
 
 void PhysicsWorld::ReadShape(int id) {
@@ -383,8 +387,7 @@ void PhysicsWorld::SortByDistance(std::vector<RaycastHit>& hits) const {
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction,
-                                                float maxDistance, int layerMask,
-                                                QueryTriggerInteraction triggers) const {
+                                                float maxDistance, QueryFilter filter) const {
   const Vector3 unit = direction.Normalized();
   if (!Finite(origin) || !Finite(direction) || unit == Vector3::Zero() || std::isnan(maxDistance) ||
       grid_.Empty()) {
@@ -393,10 +396,11 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   const float reach = std::fmax(maxDistance, 0.0f);
   const auto span = ClipToBounds(origin, unit, reach, grid_.Extent());
   if (!span) return std::nullopt;
+  const QueryFilter cast = Resolved(filter, LayerMask::kDefaultRaycastLayers);
   std::optional<RaycastHit> best;
   uint64_t bestOrder = 0;
   auto consider = [&](int, const Proxy& proxy) {
-    if (!Accepts(proxy, layerMask, triggers)) return;
+    if (!Accepts(proxy, cast)) return;
     const std::optional<CastHit> hit = SweepSphere(proxy.shape, origin, unit, 0.0f, reach);
     if (!hit) return;
     if (best && (hit->distance > best->distance ||
@@ -408,45 +412,43 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   };
   // Nothing in a cell the ray has not reached yet can be nearer than a hit already found.
   auto keepGoing = [&](float enter) { return !best || best->distance >= enter; };
-  grid_.VisitRay(origin, unit, span->first, span->second, 0, KindsFor(triggers), layerMask,
-                 OncePerQuery(consider), keepGoing);
+  grid_.VisitRay(origin, unit, span->first, span->second, 0, KindsFor(cast.triggers),
+                 *cast.layerMask, OncePerQuery(consider), keepGoing);
   return best;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction,
-                                                 float maxDistance, int layerMask,
-                                                 QueryTriggerInteraction triggers) const {
+                                                 float maxDistance, QueryFilter filter) const {
   std::vector<RaycastHit> hits;
-  RaycastAll(hits, origin, direction, maxDistance, layerMask, triggers);
+  RaycastAll(hits, origin, direction, maxDistance, filter);
   return hits;
 }
 
 void PhysicsWorld::RaycastAll(std::vector<RaycastHit>& hits, Vector3 origin, Vector3 direction,
-                              float maxDistance, int layerMask,
-                              QueryTriggerInteraction triggers) const {
+                              float maxDistance, QueryFilter filter) const {
   hits.clear();
   if (direction.Normalized() == Vector3::Zero()) return;
-  CollectSweep(hits, origin, 0.0f, direction, maxDistance, false, layerMask, triggers);
+  CollectSweep(hits, origin, 0.0f, direction, maxDistance, false,
+               Resolved(filter, LayerMask::kDefaultRaycastLayers));
 }
 
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(Vector3 origin, float radius, Vector3 direction,
-                                                    float maxDistance, int layerMask,
-                                                    QueryTriggerInteraction triggers) const {
+                                                    float maxDistance, QueryFilter filter) const {
   std::vector<RaycastHit> hits;
-  SphereCastAll(hits, origin, radius, direction, maxDistance, layerMask, triggers);
+  SphereCastAll(hits, origin, radius, direction, maxDistance, filter);
   return hits;
 }
 
 void PhysicsWorld::SphereCastAll(std::vector<RaycastHit>& hits, Vector3 origin, float radius,
-                                 Vector3 direction, float maxDistance, int layerMask,
-                                 QueryTriggerInteraction triggers) const {
+                                 Vector3 direction, float maxDistance, QueryFilter filter) const {
   hits.clear();
-  CollectSweep(hits, origin, radius, direction, maxDistance, true, layerMask, triggers);
+  CollectSweep(hits, origin, radius, direction, maxDistance, true,
+               Resolved(filter, LayerMask::kDefaultRaycastLayers));
 }
 
 void PhysicsWorld::CollectSweep(std::vector<RaycastHit>& hits, Vector3 origin, float radius,
                                 Vector3 direction, float maxDistance, bool withStartOverlaps,
-                                int layerMask, QueryTriggerInteraction triggers) const {
+                                const QueryFilter& filter) const {
   if (!Finite(origin) || !Finite(direction) || !std::isfinite(radius) || std::isnan(maxDistance) ||
       grid_.Empty()) {
     return;
@@ -460,7 +462,7 @@ void PhysicsWorld::CollectSweep(std::vector<RaycastHit>& hits, Vector3 origin, f
   const Shape start = Shape::Sphere(origin, r);
   const Bounds swept = SweepBounds(origin, unit, r, span->first, span->second);
   auto visit = [&](int, const Proxy& proxy) {
-    if (!proxy.bounds.Overlaps(swept) || !Accepts(proxy, layerMask, triggers)) return;
+    if (!proxy.bounds.Overlaps(swept) || !Accepts(proxy, filter)) return;
     if (withStartOverlaps && Overlaps(proxy.shape, start)) {
       hits.push_back({proxy.collider, origin, -unit, 0.0f});
       return;
@@ -472,66 +474,66 @@ void PhysicsWorld::CollectSweep(std::vector<RaycastHit>& hits, Vector3 origin, f
   };
   const int around = static_cast<int>(std::ceil(r / grid_.CellSize()));
   if (grid_.CellCount(swept) <= kMaxSweepCells || around > kMaxCellsAroundRay) {
-    VisitNear(swept, KindsFor(triggers), layerMask, visit);
+    VisitNear(swept, KindsFor(filter.triggers), *filter.layerMask, visit);
   } else {
     auto once = OncePerQuery(visit);
-    grid_.VisitRay(origin, unit, span->first, span->second, around, KindsFor(triggers), layerMask,
-                   once, [](float) { return true; });
+    grid_.VisitRay(origin, unit, span->first, span->second, around, KindsFor(filter.triggers),
+                   *filter.layerMask, once, [](float) { return true; });
   }
   SortByDistance(hits);
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask,
-                                                   QueryTriggerInteraction triggers) const {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
+                                                   QueryFilter filter) const {
   std::vector<Collider*> found;
-  OverlapSphere(found, center, radius, layerMask, triggers);
+  OverlapSphere(found, center, radius, filter);
   return found;
 }
 
 void PhysicsWorld::OverlapSphere(std::vector<Collider*>& found, Vector3 center, float radius,
-                                 int layerMask, QueryTriggerInteraction triggers) const {
+                                 QueryFilter filter) const {
   found.clear();
   if (!Finite(center) || !std::isfinite(radius)) return;
-  CollectOverlaps(found, Shape::Sphere(center, std::fmax(radius, 0.0f)), layerMask, triggers);
+  CollectOverlaps(found, Shape::Sphere(center, std::fmax(radius, 0.0f)),
+                  Resolved(filter, LayerMask::kAllLayers));
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(Vector3 center, Vector3 halfExtents,
-                                                Quaternion rotation, int layerMask,
-                                                QueryTriggerInteraction triggers) const {
+                                                Quaternion rotation, QueryFilter filter) const {
   std::vector<Collider*> found;
-  OverlapBox(found, center, halfExtents, rotation, layerMask, triggers);
+  OverlapBox(found, center, halfExtents, rotation, filter);
   return found;
 }
 
 void PhysicsWorld::OverlapBox(std::vector<Collider*>& found, Vector3 center, Vector3 halfExtents,
-                              Quaternion rotation, int layerMask,
-                              QueryTriggerInteraction triggers) const {
+                              Quaternion rotation, QueryFilter filter) const {
   found.clear();
   if (!Finite(center) || !Finite(halfExtents)) return;
   const Vector3 half{std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
-  CollectOverlaps(found, Shape::Box(center, half, rotation), layerMask, triggers);
+  CollectOverlaps(found, Shape::Box(center, half, rotation),
+                  Resolved(filter, LayerMask::kAllLayers));
 }
 
-bool PhysicsWorld::CheckSphere(Vector3 center, float radius, int layerMask,
-                               QueryTriggerInteraction triggers) const {
+bool PhysicsWorld::CheckSphere(Vector3 center, float radius, QueryFilter filter) const {
   if (!Finite(center) || !std::isfinite(radius) || grid_.Empty()) return false;
+  const QueryFilter check = Resolved(filter, LayerMask::kDefaultRaycastLayers);
   const Shape probe = Shape::Sphere(center, std::fmax(radius, 0.0f));
   const Bounds bounds = probe.WorldBounds();
   bool touched = false;
-  VisitNear(bounds, KindsFor(triggers), layerMask, [&](int, const Proxy& proxy) {
-    if (!touched && Accepts(proxy, layerMask, triggers) && proxy.bounds.Overlaps(bounds)) {
+  VisitNear(bounds, KindsFor(check.triggers), *check.layerMask, [&](int, const Proxy& proxy) {
+    if (!touched && Accepts(proxy, check) && proxy.bounds.Overlaps(bounds)) {
       touched = Overlaps(proxy.shape, probe);
     }
   });
   return touched;
 }
 
-void PhysicsWorld::CollectOverlaps(std::vector<Collider*>& found, const Shape& probe, int layerMask,
-                                   QueryTriggerInteraction triggers) const {
+void PhysicsWorld::CollectOverlaps(std::vector<Collider*>& found, const Shape& probe,
+                                   const QueryFilter& filter) const {
   if (grid_.Empty()) return;
   const Bounds bounds = probe.WorldBounds();
-  VisitNear(bounds, KindsFor(triggers), layerMask, [&](int, const Proxy& proxy) {
-    if (!Accepts(proxy, layerMask, triggers) || !proxy.bounds.Overlaps(bounds)) return;
+  VisitNear(bounds, KindsFor(filter.triggers), *filter.layerMask, [&](int, const Proxy& proxy) {
+    if (!Accepts(proxy, filter) || !proxy.bounds.Overlaps(bounds)) return;
     if (Overlaps(proxy.shape, probe)) found.push_back(proxy.collider);
   });
   std::sort(found.begin(), found.end(),

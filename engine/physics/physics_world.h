@@ -21,9 +21,10 @@
 // 3. Trigger contacts (trigger_contacts.h).
 //
 // Queries see colliders where the last step, their enabling or SyncTransform() left them (see
-// collider.h). They include trigger colliders unless told QueryTriggerInteraction::Ignore: the
-// game's casts are written to find volumes too, and filter by layer. Casts skip the "Ignore
-// Raycast" layer unless the mask names it; overlaps take every layer by default. Hits come by
+// collider.h). Each takes its geometry and a QueryFilter (query_filter.h). They include trigger
+// colliders unless told QueryTriggerInteraction::Ignore: the game's casts are written to find
+// volumes too, and filter by layer. Casts skip the "Ignore Raycast" layer unless the mask names
+// it; overlaps take every layer by default. Hits come by
 // distance, then by registration order (the order in which colliders were last enabled);
 // overlaps by registration order. Every query that lists results also fills a caller-owned
 // vector, which allocates nothing once it is big enough.
@@ -38,6 +39,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/collider_grid.h"
 #include "engine/physics/layer_mask.h"
+#include "engine/physics/query_filter.h"
 #include "engine/physics/shape.h"
 #include "engine/physics/trigger_contacts.h"
 
@@ -56,8 +58,6 @@ struct RaycastHit {
   /// How far the ray or the sphere's centre went; 0 for an overlap at the start.
   float distance = 0.0f;
 };
-
-enum class QueryTriggerInteraction { Collide, Ignore };
 
 inline constexpr float kUnlimitedDistance = INFINITY;
 
@@ -80,48 +80,34 @@ class PhysicsWorld final : public SceneSystem {
   void FrameEnd() override;
 
   /// The nearest hit along the ray. A collider that holds the origin is not hit.
-  std::optional<RaycastHit> Raycast(
-      Vector3 origin, Vector3 direction, float maxDistance = kUnlimitedDistance,
-      int layerMask = LayerMask::kDefaultRaycastLayers,
-      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+  std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction,
+                                    float maxDistance = kUnlimitedDistance,
+                                    QueryFilter filter = {}) const;
   /// Every hit along the ray, nearest first.
-  std::vector<RaycastHit> RaycastAll(
-      Vector3 origin, Vector3 direction, float maxDistance = kUnlimitedDistance,
-      int layerMask = LayerMask::kDefaultRaycastLayers,
-      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+  std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction,
+                                     float maxDistance = kUnlimitedDistance,
+                                     QueryFilter filter = {}) const;
   void RaycastAll(std::vector<RaycastHit>& hits, Vector3 origin, Vector3 direction,
-                  float maxDistance = kUnlimitedDistance,
-                  int layerMask = LayerMask::kDefaultRaycastLayers,
-                  QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+                  float maxDistance = kUnlimitedDistance, QueryFilter filter = {}) const;
   /// Every collider touched by a sphere swept from `origin` along `direction`, nearest first;
   /// colliders the sphere overlaps at the start come first, at distance 0.
-  std::vector<RaycastHit> SphereCastAll(
-      Vector3 origin, float radius, Vector3 direction, float maxDistance = kUnlimitedDistance,
-      int layerMask = LayerMask::kDefaultRaycastLayers,
-      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+  std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction,
+                                        float maxDistance = kUnlimitedDistance,
+                                        QueryFilter filter = {}) const;
   void SphereCastAll(std::vector<RaycastHit>& hits, Vector3 origin, float radius, Vector3 direction,
-                     float maxDistance = kUnlimitedDistance,
-                     int layerMask = LayerMask::kDefaultRaycastLayers,
-                     QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+                     float maxDistance = kUnlimitedDistance, QueryFilter filter = {}) const;
   /// Colliders touching the sphere.
-  std::vector<Collider*> OverlapSphere(
-      Vector3 center, float radius, int layerMask = LayerMask::kAllLayers,
-      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+  std::vector<Collider*> OverlapSphere(Vector3 center, float radius, QueryFilter filter = {}) const;
   void OverlapSphere(std::vector<Collider*>& found, Vector3 center, float radius,
-                     int layerMask = LayerMask::kAllLayers,
-                     QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+                     QueryFilter filter = {}) const;
   /// Colliders touching the box of `halfExtents` turned by `rotation`.
-  std::vector<Collider*> OverlapBox(
-      Vector3 center, Vector3 halfExtents, Quaternion rotation = Quaternion::Identity(),
-      int layerMask = LayerMask::kAllLayers,
-      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+  std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents,
+                                    Quaternion rotation = Quaternion::Identity(),
+                                    QueryFilter filter = {}) const;
   void OverlapBox(std::vector<Collider*>& found, Vector3 center, Vector3 halfExtents,
-                  Quaternion rotation = Quaternion::Identity(),
-                  int layerMask = LayerMask::kAllLayers,
-                  QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+                  Quaternion rotation = Quaternion::Identity(), QueryFilter filter = {}) const;
   /// True when some collider touches the sphere.
-  bool CheckSphere(Vector3 center, float radius, int layerMask = LayerMask::kDefaultRaycastLayers,
-                   QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+  bool CheckSphere(Vector3 center, float radius, QueryFilter filter = {}) const;
 
   /// Enabled colliders and bodies (diagnostics, benchmarks).
   size_t ColliderCount() const { return proxies_.size() - freeProxies_.size(); }
@@ -162,7 +148,8 @@ class PhysicsWorld final : public SceneSystem {
   bool IsRegistered(int proxy, uint64_t order) const;
   Collider& ColliderAt(int proxy) const { return *proxies_[static_cast<size_t>(proxy)].collider; }
   Rigidbody* BodyAt(int proxy) const { return proxies_[static_cast<size_t>(proxy)].body; }
-  bool Accepts(const Proxy& proxy, int layerMask, QueryTriggerInteraction triggers) const;
+  /// True when `filter` (its layer mask set, see Resolved) lets the query hit `proxy`.
+  static bool Accepts(const Proxy& proxy, const QueryFilter& filter);
 
   void SetBody(int proxy, Rigidbody* body);
   void ReadShape(int proxy);
@@ -184,11 +171,12 @@ class PhysicsWorld final : public SceneSystem {
   template <class Visit>
   void VisitNear(const Bounds& bounds, unsigned kinds, int layers, Visit&& visit) const;
   static unsigned KindsFor(QueryTriggerInteraction triggers);
+  /// `filter` with its layer mask set: the one it names, or the query's `usual` one.
+  static QueryFilter Resolved(QueryFilter filter, int usual);
   void CollectSweep(std::vector<RaycastHit>& hits, Vector3 origin, float radius, Vector3 direction,
-                    float maxDistance, bool withStartOverlaps, int layerMask,
-                    QueryTriggerInteraction triggers) const;
-  void CollectOverlaps(std::vector<Collider*>& found, const Shape& probe, int layerMask,
-                       QueryTriggerInteraction triggers) const;
+                    float maxDistance, bool withStartOverlaps, const QueryFilter& filter) const;
+  void CollectOverlaps(std::vector<Collider*>& found, const Shape& probe,
+                       const QueryFilter& filter) const;
   void SortByDistance(std::vector<RaycastHit>& hits) const;
   uint64_t OrderOf(const Collider& collider) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/assert.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
@@ -10,8 +11,20 @@
 
 namespace Engine {
 
+namespace {
+
+/// Sorted, and no pair twice: what the merge walk of Deliver relies on.
+[[maybe_unused]] bool StrictlyAscending(const std::vector<TriggerPair>& pairs) {
+  const auto outOfOrder = [](const TriggerPair& a, const TriggerPair& b) { return !(a < b); };
+  return std::adjacent_find(pairs.begin(), pairs.end(), outOfOrder) == pairs.end();
+}
+
+}  // namespace
+
 void TriggerContacts::Deliver() {
   std::sort(current_.begin(), current_.end());
+  LODESTRIDE_ASSERT(StrictlyAscending(current_), "each trigger pair is found once per step");
+  LODESTRIDE_ASSERT(StrictlyAscending(previous_), "last step's trigger pairs stay sorted");
   events_.clear();
   // Merge walk over both sorted lists: pairs only in `previous_` are exits, only in `current_`
   // enters.

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -76,10 +77,11 @@ struct FileRead {
   FileState state = FileState::Missing;
   PrefsData data;
   std::string problem;
+  PrefsDocumentRead document;
 };
 
 FileRead Damaged(std::string problem) {
-  return FileRead{FileState::Damaged, {}, std::move(problem)};
+  return FileRead{FileState::Damaged, {}, std::move(problem), {}};
 }
 
 FileRead ReadFile(const fs::path& path) {
@@ -88,13 +90,51 @@ FileRead ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) return Damaged("cannot be read: " + SystemError(errno));
   const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  FileRead read{FileState::Good, {}, {}};
-  if (auto problem = ReadPrefsDocument(content, read.data)) return Damaged(std::move(*problem));
+  FileRead read{FileState::Good, {}, {}, {}};
+  if (auto problem = ReadPrefsDocument(content, read.data, &read.document)) {
+    return Damaged(std::move(*problem));
+  }
   return read;
 }
 
 std::string DamageText(const fs::path& path, const std::string& problem) {
   return "prefs file " + Quoted(path) + " is damaged: " + problem;
+}
+
+// "prefs file "<path>": <line>", without the line's own "prefs: ".
+std::string FileLine(const fs::path& path, std::string_view line) {
+  constexpr std::string_view kOwn = "prefs: ";
+  if (line.substr(0, kOwn.size()) == kOwn) line.remove_prefix(kOwn.size());
+  return "prefs file " + Quoted(path) + ": " + std::string(line);
+}
+
+// The values of a file that read, with what it set aside and why.
+void TakeGoodRead(FileRead& read, const fs::path& path, PrefsLoad& load, PrefsKept& kept) {
+  for (const std::string& error : read.document.errors) load.errors.push_back(FileLine(path, error));
+  for (const std::string& warning : read.document.warnings) {
+    load.warnings.push_back(FileLine(path, warning));
+  }
+  load.data = std::move(read.data);
+  load.kept = read.document.kept;
+  kept = std::move(read.document.kept);
+}
+
+// "20270103-004512": when a damaged file was set aside, so each keeps a name of its own.
+std::string TimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  ::gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+  return text;
+}
+
+// <name>.damaged-<time>, with -2, -3, ... after it when that name is taken.
+fs::path FreeDamagedName(const fs::path& damaged) {
+  const std::string base = damaged.string() + ".damaged-" + TimeStamp();
+  fs::path name = base;
+  for (int n = 2; Exists(name); ++n) name = base + "-" + std::to_string(n);
+  return name;
 }
 
 }  // namespace
@@ -110,8 +150,9 @@ PrefsLoad FilePrefsBackend::Load() {
   FileRead main = ReadFile(path_);
   mainDamaged_ = main.state == FileState::Damaged;
   backupDamaged_ = false;
+  kept_ = {};
   if (main.state == FileState::Good) {
-    load.data = std::move(main.data);
+    TakeGoodRead(main, path_, load, kept_);
     return load;
   }
   if (mainDamaged_) load.errors.push_back(DamageText(path_, main.problem));
@@ -123,7 +164,7 @@ PrefsLoad FilePrefsBackend::Load() {
     const char* why = mainDamaged_ ? " unusable" : " missing";
     load.warnings.push_back("prefs file " + Quoted(path_) + why + "; reading the previous copy " +
                             Quoted(BackupPath()));
-    load.data = std::move(backup.data);
+    TakeGoodRead(backup, BackupPath(), load, kept_);
   } else if (mainDamaged_ || backupDamaged_) {
     load.errors.push_back("prefs: no readable copy of " + Quoted(path_) +
                           "; starting with an empty store and keeping the damaged files");
@@ -132,7 +173,7 @@ PrefsLoad FilePrefsBackend::Load() {
 }
 
 bool FilePrefsBackend::Save(const PrefsData& data) {
-  const std::string text = WritePrefsDocument(data);
+  const std::string text = WritePrefsDocument(data, kept_);
 
   if (auto failure = Replace(text)) {
     Log::Error("prefs: cannot save " + Quoted(path_) + ": " + *failure);
@@ -168,22 +209,20 @@ std::optional<std::string> FilePrefsBackend::Replace(const std::string& text) {
 
 std::optional<std::string> FilePrefsBackend::SetAsideOldFiles(fs::path& oldMain) {
   if (backupDamaged_ && Exists(BackupPath())) {
-    if (auto failure = MoveDamagedAside(BackupPath())) return failure;
+    if (auto failure = MoveDamagedAside(BackupPath(), nullptr)) return failure;
   }
   if (!Exists(path_)) return std::nullopt;
-  if (mainDamaged_) {
-    if (auto failure = MoveDamagedAside(path_)) return failure;
-    oldMain = WithSuffix(path_, ".damaged");
-    return std::nullopt;
-  }
+  if (mainDamaged_) return MoveDamagedAside(path_, &oldMain);
   if (auto failure = Move(path_, BackupPath())) return failure;
   oldMain = BackupPath();
   return std::nullopt;
 }
 
-std::optional<std::string> FilePrefsBackend::MoveDamagedAside(const fs::path& damaged) {
-  const fs::path aside = WithSuffix(damaged, ".damaged");
+std::optional<std::string> FilePrefsBackend::MoveDamagedAside(const fs::path& damaged,
+                                                              fs::path* movedTo) {
+  const fs::path aside = FreeDamagedName(damaged);
   if (auto failure = Move(damaged, aside)) return failure;
+  if (movedTo != nullptr) *movedTo = aside;
   Log::Warning("prefs: moved the damaged file " + Quoted(damaged) + " aside to " + Quoted(aside));
   return std::nullopt;
 }

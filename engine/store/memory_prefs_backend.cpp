@@ -8,7 +8,7 @@ namespace Engine {
 
 MemoryPrefsBackend::MemoryPrefsBackend(PrefsData saved) : saved_(std::move(saved)) {}
 
-PrefsLoad MemoryPrefsBackend::Load() { return PrefsLoad{saved_, {}, {}}; }
+PrefsLoad MemoryPrefsBackend::Load() { return PrefsLoad{saved_, {}, {}, {}}; }
 
 bool MemoryPrefsBackend::Save(const PrefsData& data) {
   if (savesFail_) {

@@ -2,8 +2,10 @@
 // memory and written whole through a backend on Save. It is global, like the platform store it
 // stands in for; every test starts with an empty store on a fresh memory backend.
 //
-// The store is typed: a read with the wrong type answers the given default (and logs a warning),
-// so GetInt on a key holding a float gives the default, not a converted number.
+// The store is typed, but a value of an obvious other type reads as what it means: GetInt of a
+// whole float (9.0) or a whole-number text ("10") is that int, GetFloat of an int or a number
+// text is that number. Anything else answers the given default. Either way the store logs one
+// warning per key, however often the key is read.
 #pragma once
 
 #include <memory>
@@ -24,6 +26,9 @@ class Prefs {
   static void SetInt(std::string_view key, int value);
   static void SetFloat(std::string_view key, float value);
   static void SetString(std::string_view key, std::string_view value);
+
+  /// Logs `text` as a warning the first time it is asked for `key` since the store was loaded.
+  static void WarnOnce(std::string_view key, std::string_view text);
 
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);

@@ -26,9 +26,19 @@ inline std::string_view PrefsTypeText(const PrefsValue& value) {
   }
 }
 
+/// What a document held beside the values it could read, written back by the next save so
+/// nothing saved is lost: values that did not read ("section.key" to their text) and top-level
+/// keys this game does not know (name to their JSON text).
+struct PrefsKept {
+  std::map<std::string, std::string, std::less<>> setAside;
+  std::map<std::string, std::string, std::less<>> unknown;
+  bool Empty() const { return setAside.empty() && unknown.empty(); }
+};
+
 /// What a backend found: the values it could read, and what went wrong on the way, for the log.
 struct PrefsLoad {
   PrefsData data;
+  PrefsKept kept;
   std::vector<std::string> errors;    ///< damage: something saved could not be read
   std::vector<std::string> warnings;  ///< recovered without losing anything
 };

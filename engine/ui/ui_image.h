@@ -5,9 +5,11 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/view/render_assets.h"
 
 namespace Engine {
+
+/// Drawn by the front-end; the view knows its asset.
+class Sprite;
 
 class UIImage final : public Component {
  public:

@@ -17,16 +17,16 @@
 namespace Engine {
 
 void ViewSnapshot::Capture(const Scene& scene) {
-  camera = CameraView();
-  pending.clear();
-  particles.clear();
-  worldTexts.clear();
-  ui.clear();
-  nextSeenPlays.clear();
+  camera_ = CameraView();
+  pending_.clear();
+  particles_.clear();
+  worldTexts_.clear();
+  ui_.clear();
+  nextSeenPlays_.clear();
   for (const SceneObject* root : scene.Roots()) Visit(*root, -1);
   BuildBatches();
   ForgetVanishedEffects();
-  vibrations = Haptics::TakePulses();
+  vibrations_ = Haptics::TakePulses();
 }
 
 void ViewSnapshot::Visit(const SceneObject& object, int uiParent) {
@@ -47,28 +47,28 @@ void ViewSnapshot::CollectRenderers(const SceneObject& object) {
   const Mesh* mesh = filter->mesh.Get();
   for (size_t slot = 0; slot < renderer->materials.size(); ++slot) {
     const Material* material = renderer->materials[slot].Get();
-    if (material != nullptr) pending.push_back({mesh, static_cast<int>(slot), material, &object.GetTransform()});
+    if (material != nullptr) pending_.push_back({mesh, static_cast<int>(slot), material, &object.GetTransform()});
   }
 }
 
 void ViewSnapshot::CollectCamera(const SceneObject& object) {
-  if (camera.present) return;
+  if (camera_.present) return;
   const Engine::Camera* found = object.GetComponent<Engine::Camera>();
   if (found == nullptr || !found->enabled) return;
   const Transform& t = object.GetTransform();
-  camera = {true, t.Position(), t.Rotation(), found->fieldOfView, found->nearClip, found->farClip,
+  camera_ = {true, t.Position(), t.Rotation(), found->fieldOfView, found->nearClip, found->farClip,
             found->background};
 }
 
 void ViewSnapshot::CollectParticles(const SceneObject& object) {
   const ParticleEffect* effect = object.GetComponent<ParticleEffect>();
   if (effect == nullptr) return;
-  const auto seen = seenPlays.find(effect);
+  const auto seen = seenPlays_.find(effect);
   // A count below the remembered one is a new effect that took a freed effect's place.
-  const int64_t before = seen == seenPlays.end() || seen->second > effect->playCount ? 0 : seen->second;
-  nextSeenPlays[effect] = effect->playCount;
+  const int64_t before = seen == seenPlays_.end() || seen->second > effect->playCount ? 0 : seen->second;
+  nextSeenPlays_[effect] = effect->playCount;
   if (effect->playCount > before) {
-    particles.push_back({object.Name(), object.GetTransform().Position(),
+    particles_.push_back({object.Name(), object.GetTransform().Position(),
                          static_cast<int>(effect->playCount - before), effect->color, effect->count,
                          effect->speed, effect->size, effect->duration});
   }
@@ -77,7 +77,7 @@ void ViewSnapshot::CollectParticles(const SceneObject& object) {
 void ViewSnapshot::CollectWorldText(const SceneObject& object) {
   const Label* label = object.GetComponent<Label>();
   if (label == nullptr || !label->enabled || !label->worldSpace) return;
-  worldTexts.push_back({object.InstanceId(), label->text, object.GetTransform().Position(), label->fontSize,
+  worldTexts_.push_back({object.InstanceId(), label->text, object.GetTransform().Position(), label->fontSize,
                         label->color});
 }
 
@@ -106,28 +106,28 @@ int ViewSnapshot::CollectUi(const SceneObject& object, int uiParent) {
     node.hasButton = true;
     node.pressable = button->IsInteractable();
   }
-  ui.push_back(std::move(node));
-  return static_cast<int>(ui.size()) - 1;
+  ui_.push_back(std::move(node));
+  return static_cast<int>(ui_.size()) - 1;
 }
 
 void ViewSnapshot::BuildBatches() {
   const auto key = [](const PendingDraw& d) { return std::forward_as_tuple(d.mesh->Name(), d.slot, d.material->Name()); };
-  std::stable_sort(pending.begin(), pending.end(),
+  std::stable_sort(pending_.begin(), pending_.end(),
                    [&](const PendingDraw& a, const PendingDraw& b) { return key(a) < key(b); });
-  batches.clear();
-  matrices.resize(pending.size() * kMatrixFloats);
-  for (size_t i = 0; i < pending.size(); ++i) {
-    const PendingDraw& draw = pending[i];
-    if (batches.empty() || batches.back().mesh != draw.mesh || batches.back().slot != draw.slot ||
-        batches.back().material != draw.material) {
-      batches.push_back({draw.mesh, draw.slot, draw.material, static_cast<uint32_t>(i), 0});
+  batches_.clear();
+  matrices_.resize(pending_.size() * kMatrixFloats);
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    const PendingDraw& draw = pending_[i];
+    if (batches_.empty() || batches_.back().mesh != draw.mesh || batches_.back().slot != draw.slot ||
+        batches_.back().material != draw.material) {
+      batches_.push_back({draw.mesh, draw.slot, draw.material, static_cast<uint32_t>(i), 0});
     }
-    ++batches.back().count;
-    WorldMatrix(*draw.transform, &matrices[i * kMatrixFloats]);
+    ++batches_.back().count;
+    WorldMatrix(*draw.transform, &matrices_[i * kMatrixFloats]);
   }
 }
 
-void ViewSnapshot::ForgetVanishedEffects() { seenPlays.swap(nextSeenPlays); }
+void ViewSnapshot::ForgetVanishedEffects() { seenPlays_.swap(nextSeenPlays_); }
 
 void ViewSnapshot::WorldMatrix(const Transform& transform, float out[kMatrixFloats]) {
   const Quaternion q = transform.Rotation();

@@ -94,15 +94,15 @@ class ViewSnapshot {
   /// Replaces the snapshot with the state of `scene` (only active objects, enabled renderers).
   void Capture(const Scene& scene);
 
-  const CameraView& Camera() const { return camera; }
-  const std::vector<DrawBatch>& Batches() const { return batches; }
-  const std::vector<float>& Matrices() const { return matrices; }
-  const std::vector<ParticleBurst>& Particles() const { return particles; }
-  const std::vector<HapticPulse>& Vibrations() const { return vibrations; }
-  const std::vector<WorldText>& WorldTexts() const { return worldTexts; }
-  const std::vector<UiNode>& Ui() const { return ui; }
+  const CameraView& Camera() const { return camera_; }
+  const std::vector<DrawBatch>& Batches() const { return batches_; }
+  const std::vector<float>& Matrices() const { return matrices_; }
+  const std::vector<ParticleBurst>& Particles() const { return particles_; }
+  const std::vector<HapticPulse>& Vibrations() const { return vibrations_; }
+  const std::vector<WorldText>& WorldTexts() const { return worldTexts_; }
+  const std::vector<UiNode>& Ui() const { return ui_; }
   /// Instances in every batch.
-  size_t InstanceCount() const { return matrices.size() / kMatrixFloats; }
+  size_t InstanceCount() const { return matrices_.size() / kMatrixFloats; }
 
   /// The column-major matrix of `transform` in the world.
   static void WorldMatrix(const Transform& transform, float out[kMatrixFloats]);
@@ -124,18 +124,18 @@ class ViewSnapshot {
   void BuildBatches();
   void ForgetVanishedEffects();
 
-  CameraView camera;
-  std::vector<DrawBatch> batches;
-  std::vector<float> matrices;
-  std::vector<ParticleBurst> particles;
-  std::vector<HapticPulse> vibrations;
-  std::vector<WorldText> worldTexts;
-  std::vector<UiNode> ui;
+  CameraView camera_;
+  std::vector<DrawBatch> batches_;
+  std::vector<float> matrices_;
+  std::vector<ParticleBurst> particles_;
+  std::vector<HapticPulse> vibrations_;
+  std::vector<WorldText> worldTexts_;
+  std::vector<UiNode> ui_;
 
-  std::vector<PendingDraw> pending;
+  std::vector<PendingDraw> pending_;
   /// Plays of every effect seen at the last capture, to report only new bursts.
-  std::unordered_map<const ParticleEffect*, int64_t> seenPlays;
-  std::unordered_map<const ParticleEffect*, int64_t> nextSeenPlays;
+  std::unordered_map<const ParticleEffect*, int64_t> seenPlays_;
+  std::unordered_map<const ParticleEffect*, int64_t> nextSeenPlays_;
 };
 
 }  // namespace Engine

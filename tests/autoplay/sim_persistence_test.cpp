@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "app/sim_runner.h"
@@ -22,6 +23,21 @@ constexpr int64_t kFiveMinutes = 5 * SimRunner::kFramesPerMinute;
 /// 2026-12-23 00:00 UTC in ticks since 0001-01-01.
 constexpr int64_t kClockStart = 639335808000000000;
 constexpr int64_t kSecondsAway = 50;
+
+/// The lines of `resumed` that differ from `stopped`, each with what it was; empty when equal.
+std::string DifferingLines(const std::string& resumed, const std::string& stopped) {
+  std::istringstream a(resumed);
+  std::istringstream b(stopped);
+  std::string differing;
+  std::string lineA;
+  std::string lineB;
+  while (static_cast<bool>(std::getline(a, lineA)) | static_cast<bool>(std::getline(b, lineB))) {
+    if (lineA != lineB) differing += "resumed '" + lineA.substr(0, 80) + "', stopped '" + lineB.substr(0, 80) + "'\n";
+    lineA.clear();
+    lineB.clear();
+  }
+  return differing;
+}
 
 class SimPersistence : public testing::Test {
  protected:
@@ -114,5 +130,20 @@ TEST_F(SimPersistence, AFreshRunForgetsTheOldSave) {
   EXPECT_EQ(fresh.pickaxe.level, 0);
   for (const SimState::TerrainStages& terrain : fresh.terrains) EXPECT_EQ(terrain.mined, 0) << terrain.terrain;
 }
+
+// Stopped at any moment (mid-sale, mid-payment, with a building of the kind left behind in an
+// earlier zone), the next run starts in the very state the last one reported at its end.
+class SimRoundTrip : public SimPersistence, public testing::WithParamInterface<int> {};
+
+TEST_P(SimRoundTrip, TheStateReadAtTheStopIsTheStateTheNextRunStartsIn) {
+  const int64_t frames = GetParam();
+  const SimState stopped = Session(kClockStart, frames, true);
+  const int64_t stoppedAt = kClockStart + frames * Engine::Time::kUtcTicksPerSecond / SimRunner::kFramesPerSecond;
+  SimState resumed;
+  Session(stoppedAt, 0, false, &resumed);
+  EXPECT_EQ(DifferingLines(resumed.Text(), stopped.Text()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(StopFrames, SimRoundTrip, testing::Range(437, 39000, 643));
 
 }  // namespace

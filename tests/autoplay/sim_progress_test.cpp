@@ -3,6 +3,8 @@
 // into zone 1, and one seed plays the same game twice.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +17,16 @@ using Lodestride::SimReport;
 using Lodestride::SimRunner;
 
 const std::string kContent = LODESTRIDE_SOURCE_DIR "/content";
+/// The 20-minute report of seed 7, as `lodestride sim --minutes 20 --seed 7 --fresh --report json`
+/// printed it before the house was split into layers.
+const std::string kReportBefore = LODESTRIDE_SOURCE_DIR "/tests/autoplay/data/sim_20_minutes_seed_7.json";
 constexpr int64_t kFiveMinutes = 5 * SimRunner::kFramesPerMinute;
 constexpr int64_t kTwentyMinutes = 20 * SimRunner::kFramesPerMinute;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 /// A fresh game in a memory store, as a new process plays it.
 SimReport FreshSim(int64_t frames, uint64_t seed) {
@@ -78,6 +88,8 @@ TEST(SimProgress, TwentyMinutesFromAFreshSaveTakeTheBotIntoZoneOneTheSameWayEver
   EXPECT_EQ(report.coinsByMinute.size(), 20u);
 
   EXPECT_EQ(FreshSim(kTwentyMinutes, 7).Json(), report.Json());
+  // The game plays exactly as it did before its code was last rearranged.
+  EXPECT_EQ(report.Json(), ReadFile(kReportBefore)) << "the 20-minute report changed";
 }
 
 }  // namespace

@@ -320,6 +320,55 @@ TEST_F(EconomySheetsTest, BrokenContentIsRefusedNamingWhereItIsWrong) {
   }
 }
 
+// Numbers written in full that no double, float or int can hold: each is an error naming the
+// file and the field (or row and column), never an abort.
+std::vector<BrokenCase> NumbersBeyondRange() {
+  return {
+      {"a multiplier beyond any double", kEconomyJson, "\"priceInfiniteMultiplier\": 1.5",
+       "\"priceInfiniteMultiplier\": 1e999",
+       {"economy.json: pickaxeTable.priceInfiniteMultiplier: 1e999 is beyond the range of a number"}},
+      {"a threshold beyond any double", kEconomyJson, "\"stackThresholdForInflation\": 100",
+       "\"stackThresholdForInflation\": 3e390",
+       {"economy.json: stackCapacityTable.stackThresholdForInflation: 3e390 is beyond the range"}},
+      {"a negative number beyond any double", kEconomyJson, "\"inflationMultiplier\": 1.2",
+       "\"inflationMultiplier\": -1.5e400",
+       {"economy.json: stackCapacityTable.inflationMultiplier: -1.5e400 is beyond the range"}},
+      {"a number beyond any double in an asset field", kEconomyJson, "\"OreIcon_Ore01\"", "1e999",
+       {"economy.json: oreTable.Ore01.hudSprite: 1e999 is beyond the range of a number"}},
+      {"a number beyond any double inside a list", kEconomyJson, "\"OreIcon_Ore01\"", "[1, 2, 1e999]",
+       {"economy.json: oreTable.Ore01.hudSprite[2]: 1e999 is beyond the range of a number"}},
+      {"a multiplier beyond any float", kEconomyJson, "\"damageInfiniteMultiplier\": 1.25",
+       "\"damageInfiniteMultiplier\": 1e39",
+       {"economy.json: pickaxeTable.damageInfiniteMultiplier: must be a number above 0 and up to"}},
+      {"a threshold beyond any int", kEconomyJson, "\"stackThresholdForInflation\": 100",
+       "\"stackThresholdForInflation\": 99999999999999999999",
+       {"economy.json: stackCapacityTable.stackThresholdForInflation: must be a whole number"}},
+      {"a price beyond any double", kPickaxeSheet, "2,40,15", "2,1e999,15",
+       {"Pickaxe Upgrade.csv:4:Price: \"1e999\" is beyond the range of a number"}},
+      {"a block health beyond any double", kOreSheet, "Ore02,50", "Ore02,3e390",
+       {"Ore Table.csv:3:Health: \"3e390\" is beyond the range of a number"}},
+      {"a fill time beyond any float", kIdleSheet, "Ore01,10,60", "Ore01,10,1e39",
+       {"Idle Miner Upgrade.csv:2:Time to Fill Up: \"1e39\" is beyond the range of a number"}},
+      {"a capacity beyond any int", kStackSheet, "1,20,30", "1,20,1e10",
+       {"Stack Upgrade.csv:3:Capacity: \"1e10\" is not a whole number (beyond 2147483647)"}},
+      {"a capacity written with an exponent", kStackSheet, "1,20,30", "1,20,3e1",
+       {"Stack Upgrade.csv:3:Capacity: \"3e1\" is not a whole number"}},
+  };
+}
+
+TEST_F(EconomySheetsTest, NumbersBeyondRangeAreRefusedNamingWhereTheyAre) {
+  for (const BrokenCase& c : NumbersBeyondRange()) {
+    WriteValidContent();
+    Replace(c.file, c.from, c.to);
+    const EconomySheets::Result result = Load();
+    EXPECT_FALSE(result.dataHolder.has_value()) << c.what;
+    ASSERT_EQ(result.errors.size(), c.expected.size()) << c.what << ":\n" << Joined(result.errors);
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_THAT(result.errors[i], HasSubstr(c.expected[i])) << c.what;
+    }
+  }
+}
+
 // The first step of a new game asks for as many ores as the first pickaxe level costs.
 TEST_F(EconomySheetsTest, AFirstBackpackSmallerThanTheFirstPickaxePriceIsRefusedNamingBoth) {
   Replace(kStackSheet, "0,0,25", "0,0,24");

@@ -195,8 +195,12 @@ TEST_F(Coins, AnUnreadableStoredBalanceIsReportedAndKeptNeverReplacedByTheStarti
        [] { SaveSystem::SetString(SaveKeys::CurrencyDouble, "12 coins"); }, SaveKeys::CurrencyDouble, "12 coins"},
       {"a double text that is not a finite number",
        [] { SaveSystem::SetString(SaveKeys::CurrencyDouble, "NaN"); }, SaveKeys::CurrencyDouble, "NaN"},
-      {"a double key holding an int", [] { SaveSystem::SetInt(SaveKeys::CurrencyDouble, 900); },
-       SaveKeys::CurrencyDouble, "900"},
+      {"a negative balance", [] { SaveSystem::SetString(SaveKeys::CurrencyDouble, "-5"); },
+       SaveKeys::CurrencyDouble, "-5"},
+      {"a negative balance stored as an int", [] { SaveSystem::SetInt(SaveKeys::CurrencyDouble, -5); },
+       SaveKeys::CurrencyDouble, "-5"},
+      {"a negative older int", [] { SaveSystem::SetInt(SaveKeys::Currency, -40); }, SaveKeys::Currency,
+       "-40"},
       {"an older key holding a text, with no double text",
        [] { SaveSystem::SetString(SaveKeys::Currency, "lots"); }, SaveKeys::Currency, "lots"},
   };
@@ -219,6 +223,37 @@ TEST_F(Coins, AnUnreadableStoredBalanceIsReportedAndKeptNeverReplacedByTheStarti
     EXPECT_FALSE(Has(SaveKeys::Currency)) << c.what;
     Engine::Destroy(manager.Owner());
   }
+}
+
+// Balances of an obvious other type, and huge ones, load as they are.
+TEST_F(Coins, ABalanceStoredAsAnotherTypeOrHugeLoadsAsItIs) {
+  struct Case {
+    const char* what;
+    std::function<void()> store;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {"a double key holding an int", [] { SaveSystem::SetInt(SaveKeys::CurrencyDouble, 900); }, 900},
+      {"a double key holding a float", [] { SaveSystem::SetFloat(SaveKeys::CurrencyDouble, 12.5f); }, 12.5},
+      {"1e308 coins", [] { SaveSystem::SetString(SaveKeys::CurrencyDouble, "1e308"); }, 1e308},
+  };
+  for (const Case& c : cases) {
+    Engine::Prefs::DeleteAll();
+    Engine::Log::Clear();
+    c.store();
+    CurrencyManager& manager = MakeManager();
+    Frame();
+    EXPECT_EQ(CurrencyManager::Currency(), c.expected) << c.what;
+    Engine::Destroy(manager.Owner());
+  }
+}
+
+// A log line shows an amount in the game's short form, never 309 digits.
+TEST_F(Coins, AnAmountInALogLineIsShort) {
+  CurrencyManager::SetCurrency(1e308);
+  ASSERT_EQ(Engine::Log::Lines().size(), 1u);
+  EXPECT_LT(Engine::Log::Lines()[0].text.size(), 120u) << Engine::Log::Lines()[0].text;
+  EXPECT_EQ(Engine::Log::Lines()[0].text.find("0000000000"), std::string::npos);
 }
 
 TEST_F(Coins, AnEarlierKeptTextIsNeverWrittenOverByALaterOne) {

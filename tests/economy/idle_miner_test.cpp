@@ -22,7 +22,6 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
-#include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/platform/application.h"
@@ -31,9 +30,9 @@
 #include "engine/ui/label.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
-#include "miner/collectable_ore.h"
 #include "miner/miner.h"
-#include "tests/world/world_fixture.h"
+#include "tests/economy/player_miner_fixture.h"
+#include "world/collectable_ore.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ std::vector<std::string> Fields(const std::string& text) {
   return fields;
 }
 
-class IdleMiner : public TestSupport::WorldFixture {
+class IdleMiner : public TestSupport::PlayerMinerFixture {
  protected:
   IdleMiner() {
     Engine::Prefs::UseBackend(std::make_unique<Engine::MemoryPrefsBackend>());
@@ -91,23 +90,7 @@ class IdleMiner : public TestSupport::WorldFixture {
   static std::string StoredStatus() { return SaveSystem::GetString(SaveKeys::IdleMinerStatus); }
   static int StoredOres() { return std::stoi(Fields(StoredStatus()).at(2)); }
 
-  /// A miner tagged "Player" with a capsule on a kinematic body and a pile 3 x 2 x 2 on its back.
-  Miner& MakeMiner(int capacity = 9999, Vector3 at = {0.0f, 0.0f, -20.0f}) {
-    scene.BeginLoad();
-    SceneObject& root = scene.CreateObject("Miner");
-    root.SetTag("Player");
-    root.GetTransform().SetPosition(at);
-    auto& capsule = root.AddComponent<Engine::CapsuleCollider>();
-    capsule.radius = 0.4f;
-    capsule.height = 1.8f;
-    auto& body = root.AddComponent<Engine::Rigidbody>();
-    body.isKinematic = true;
-    body.useGravity = false;
-    Miner& made = AddStackMiner(root);
-    made.currentCapacity = capacity;
-    scene.FinishLoad();
-    return made;
-  }
+  Miner& MakeMiner(int capacity = 9999, Vector3 at = {0.0f, 0.0f, -20.0f}) { return MakePlayerMiner(capacity, at); }
 
   /// A building at `at`: its own trigger box (1 up, 2 wide) collects, the range sphere 5 to its
   /// right pays. Nothing runs before the next frame.
@@ -252,6 +235,37 @@ TEST_P(IdleMinerAway, TheTimeAwayIsCreditedUpToTheCapacity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IdleMinerAway, testing::ValuesIn(kAwayCases));
+
+// A time away of whole ore ticks earns every one of them, at today's size of the tick count.
+struct WholeTicksCase {
+  const char* what;
+  int maxCapacity;
+  float timeToFillUp;
+  int64_t awayTicks;
+  int expected;
+};
+void PrintTo(const WholeTicksCase& c, std::ostream* os) { *os << c.what; }
+
+const WholeTicksCase kWholeTicksCases[] = {
+    {"4.5 s ticks, 22.5 s away", 10, 45.0f, 225000000, 5},
+    {"4.5 s ticks, 9 s away", 10, 45.0f, 90000000, 2},
+    {"2 s ticks, 6 s away", 60, 120.0f, 60000000, 3},
+    {"4.5 s ticks, one tick short of 22.5 s", 10, 45.0f, 224999999, 4},
+};
+
+class IdleMinerWholeTicks : public IdleMiner, public testing::WithParamInterface<WholeTicksCase> {};
+
+TEST_P(IdleMinerWholeTicks, EarnTheirLastOre) {
+  const WholeTicksCase& c = GetParam();
+  table->idleMinerDefinitions[0] = {0, "Ore01", c.maxCapacity, c.timeToFillUp};
+  SaveStatus(0, 0, kNow - c.awayTicks);
+  MakeMiner();
+  MakeBuilding();
+  Frames(1);
+  EXPECT_EQ(Building_IdleMiner::numberOfOres, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IdleMinerWholeTicks, testing::ValuesIn(kWholeTicksCases));
 
 TEST_F(IdleMiner, SavesTheStoreTheTimerAndTheUtcTime) {
   table->idleMinerDefinitions[0] = {0, "Ore01", 6, 12.0f};

@@ -23,11 +23,11 @@
 #include "engine/store/prefs.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
-#include "miner/collectable_ore.h"
 #include "miner/miner.h"
 #include "monetization/monetization_manager.h"
 #include "tests/world/world_fixture.h"
 #include "ui/coin_collected_on_ui.h"
+#include "world/collectable_ore.h"
 
 namespace {
 

@@ -28,8 +28,6 @@
 #include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/physics/capsule_collider.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
@@ -39,7 +37,7 @@
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
 #include "miner/miner.h"
-#include "tests/world/world_fixture.h"
+#include "tests/economy/player_miner_fixture.h"
 
 namespace {
 
@@ -59,7 +57,7 @@ namespace GlobalKeys = Lodestride::GlobalKeys;
 
 constexpr Vector3 kAway{0.0f, 0.0f, -40.0f};
 
-class ToolStackUpgrade : public TestSupport::WorldFixture {
+class ToolStackUpgrade : public TestSupport::PlayerMinerFixture {
  protected:
   ToolStackUpgrade() {
     UseStore({});
@@ -115,23 +113,10 @@ class ToolStackUpgrade : public TestSupport::WorldFixture {
     Listen();
   }
 
-  /// The player, tagged "Player", with a capsule on a kinematic body, away from every building.
+  /// The player, away from every building.
   Miner& MakeMiner(int capacity = 9999) {
-    scene.BeginLoad();
-    SceneObject& root = scene.CreateObject("Miner");
-    root.SetTag("Player");
-    root.GetTransform().SetPosition(kAway);
-    auto& capsule = root.AddComponent<Engine::CapsuleCollider>();
-    capsule.radius = 0.4f;
-    capsule.height = 1.8f;
-    auto& body = root.AddComponent<Engine::Rigidbody>();
-    body.isKinematic = true;
-    body.useGravity = false;
-    Miner& made = AddStackMiner(root);
-    made.currentCapacity = capacity;
-    scene.FinishLoad();
-    miner = &made;
-    return made;
+    miner = &MakePlayerMiner(capacity, kAway);
+    return *miner;
   }
 
   void MakeCoins(double coins) {
@@ -267,7 +252,6 @@ TEST_F(ToolStackUpgrade, APickaxePriceIsChargedWholeWithHalvesToEven) {
     EXPECT_EQ(loaded.currentPrice, c.charged) << c.tablePrice << " at load";
     EXPECT_EQ(Label(loaded), std::string("$") + c.shown) << c.tablePrice;
     loaded.currentLevel = 1;
-    Building_ToolUpgrade::sharedCurrentLevel = 1;
     loaded.Upgrade();
     EXPECT_EQ(loaded.currentLevel, 2);
     EXPECT_EQ(loaded.currentPriceFull, c.charged) << c.tablePrice << " after a level rise";
@@ -344,23 +328,24 @@ TEST_F(ToolStackUpgrade, ABuildingLeftBehindNeverWritesAnOlderLevel) {
   Frames(1);
   ahead.Upgrade();
   ahead.Upgrade();
+  EXPECT_EQ(behind.currentLevel, 2) << "every building reads the one level at once, without a frame";
   behind.OnApplicationPause(true);
   EXPECT_EQ(SaveSystem::GetInt(SaveKeys::PickaxeLevel), 2);
   EXPECT_EQ(StoredText(SaveKeys::PickaxePriceDouble), "1234");
-  EXPECT_EQ(behind.currentLevel, 2) << "it takes the shared level before saving";
 
   behind.SetActive(false);
-  behind.currentPrice = 1;
+  ahead.currentPrice = 1000;  // paid in at the other building, not saved yet
+  behind.OnApplicationPause(true);
   Frames(3);
-  EXPECT_EQ(Building_ToolUpgrade::sharedCurrentLevel, 2) << "an inactive building copies nothing";
-  EXPECT_EQ(Building_ToolUpgrade::sharedCurrentPrice, 1234);
+  EXPECT_EQ(StoredText(SaveKeys::PickaxePriceDouble), "1234") << "an inactive building saves nothing";
+  EXPECT_EQ(behind.currentPrice, 1000) << "though it shows what was paid";
 
   SaveSystem::SetInt(SaveKeys::PickaxeLevel, 5);
   ahead.OnApplicationPause(true);
   Frames(2);
   EXPECT_EQ(SaveSystem::GetInt(SaveKeys::PickaxeLevel), 5) << "never below the stored level";
   EXPECT_EQ(StoredText(SaveKeys::PickaxePriceDouble), "1234");
-  EXPECT_EQ(Building_ToolUpgrade::sharedCurrentLevel, 2) << "nor into the statics";
+  EXPECT_EQ(Building_ToolUpgrade::sharedCurrentLevel, 2) << "and the level played stays";
 }
 
 TEST_F(ToolStackUpgrade, AStackBuildingLeftBehindNeverWritesAnOlderLevelEither) {
@@ -387,8 +372,6 @@ TEST_F(ToolStackUpgrade, EveryBuildingsLabelFollowsTheSharedPrice) {
   EXPECT_EQ(Label(*stacks[2]), "300") << "inactive ones too";
   stackTable->upgrades[2].price = 1234567;
   stacks[0]->Upgrade();
-  stacks[1]->currentPrice = 1;  // no building's own copy is shown, only the shared price
-  stacks[1]->UpdateText();
   EXPECT_EQ(Label(*stacks[1]), "Cost 2.4M") << "2 469 134 past the last row";
   EXPECT_EQ(Label(*stacks[2]), "2.4M");
 }
@@ -534,13 +517,18 @@ TEST_F(ToolStackUpgrade, DeveloperOperationsMoveTheFirstActiveBuildingOneLevel) 
   Building_ToolUpgrade& inactive = MakePickaxe("Inactive");
   inactive.SetActive(false);
   Building_ToolUpgrade& active = MakePickaxe("Active");
+  int risesAtInactive = 0;
+  int risesAtActive = 0;
+  inactive.upgradeEvent.Subscribe([&risesAtInactive] { ++risesAtInactive; });
+  active.upgradeEvent.Subscribe([&risesAtActive] { ++risesAtActive; });
   Frames(1);
   Building_ToolUpgrade::DecreaseDamageStatic();
   EXPECT_EQ(active.currentLevel, 0) << "nothing below level 0";
   Building_ToolUpgrade::IncreaseDamageStatic();
   Building_ToolUpgrade::IncreaseDamageStatic();
   EXPECT_EQ(active.currentLevel, 2);
-  EXPECT_EQ(inactive.currentLevel, 0);
+  EXPECT_EQ(risesAtActive, 2);
+  EXPECT_EQ(risesAtInactive, 0) << "the first active building rises, not the first one";
   active.currentPrice = 10;
   Building_ToolUpgrade::DecreaseDamageStatic();
   EXPECT_EQ(active.currentLevel, 1);

@@ -131,6 +131,43 @@ TEST(PngReaderTest, RefusesWhatIsNotAUsablePng) {
   }
 }
 
+// Hand-built files of at most 1 KB (tests/engine/data/png/make_hostile_pngs.py writes them):
+// each is refused before stb reads a byte of it, or read when it is a true image.
+TEST(PngReaderTest, HostileFilesAreRefusedByTheirFraming) {
+  const struct {
+    const char* file;
+    const char* error;  // empty: the file is a true image
+  } cases[] = {
+      {"idat_claims_2_gib.png", "damaged PNG (chunk IDAT claims 2147483632 bytes, the file has 14 left)"},
+      {"empty_idat.png", "damaged PNG (an IDAT chunk is empty)"},
+      {"no_idat.png", "damaged PNG (no IDAT chunk, so no image data)"},
+      {"largest_header_tiny_data.png",
+       "damaged PNG (8 bytes of image data cannot hold 8192 x 8192 pixels)"},
+      {"chunk_longer_than_png_allows.png",
+       "damaged PNG (chunk tEXt claims 4294967295 bytes, more than a PNG chunk may hold)"},
+      {"cut_inside_the_checksum.png", "damaged PNG (chunk IDAT claims 13 bytes, the file has 11 left)"},
+      {"idat_checksum_wrong.png", "damaged PNG (chunk IDAT fails its checksum)"},
+      {"no_end_chunk.png", "damaged PNG (the file ends before its IEND chunk)"},
+      {"palette_bomb_8192x900.png", ""},
+      {"one_red_pixel.png", ""},
+  };
+  for (const auto& c : cases) {
+    const PngReader::Result read =
+        PngReader::ReadFile(std::string(LODESTRIDE_SOURCE_DIR "/tests/engine/data/png/") + c.file);
+    EXPECT_EQ(read.error, c.error) << c.file;
+    EXPECT_EQ(read.image.has_value(), std::string(c.error).empty()) << c.file;
+  }
+}
+
+TEST(PngReaderTest, TheBombIsReadWhole) {
+  const PngReader::Result read =
+      PngReader::ReadFile(LODESTRIDE_SOURCE_DIR "/tests/engine/data/png/palette_bomb_8192x900.png");
+  ASSERT_TRUE(read.image) << read.error;
+  EXPECT_EQ(read.image->width, 8192);
+  EXPECT_EQ(read.image->height, 900);
+  EXPECT_EQ(read.image->At(8191, 899), (Color32{0x10, 0x20, 0x30, 0xFF}));
+}
+
 TEST(PngReaderTest, MissingFileIsAnError) {
   EXPECT_EQ(PngReader::ReadFile("/no/such/image.png").error, "cannot be opened");
 }

@@ -20,6 +20,18 @@ TEST(Log, KeepsLinesWithTheirLevelsInOrder) {
   EXPECT_FALSE(Log::Contains("four"));
 }
 
+TEST(Log, AnOwnersLinesNameItInBracketsAtEveryLevel) {
+  constexpr Engine::OwnerLog kLog{"Building_StackCapacity"};
+  kLog.Info("loaded");
+  kLog.Warning("level clamped");
+  kLog.Error("Backpack Shop has no stackTable");
+  ASSERT_EQ(Log::Lines().size(), 3u);
+  EXPECT_EQ(Log::Lines()[0].text, "[Building_StackCapacity] loaded");
+  EXPECT_EQ(Log::Lines()[1].level, LogLevel::Warning);
+  EXPECT_EQ(Log::Lines()[2].text, "[Building_StackCapacity] Backpack Shop has no stackTable");
+  EXPECT_EQ(Log::Lines()[2].level, LogLevel::Error);
+}
+
 TEST(Log, DropsTheOldestHalfAtTheLimit) {
   Log::SetKeptLimit(4);
   for (int i = 0; i < 5; ++i) Log::Info("line" + std::to_string(i));

@@ -61,7 +61,8 @@ class AllocationTest : public TestSupport::PhysicsScene {
     pooled->SetActive(true);
     world.PhysicsStep(kStep);
     world.FrameEnd();
-    world.SphereCastAll(hits, {x, 1.5f, 0}, 1.5f, {0, 1, 0}, 0.11f, Engine::LayerMask::kAllLayers);
+    world.SphereCastAll(hits, {x, 1.5f, 0}, 1.5f, {0, 1, 0}, 0.11f,
+                        {.layerMask = Engine::LayerMask::kAllLayers});
     world.RaycastAll(hits, {x, 10, 0.2f}, {0, -1, 0}, 20);
     world.OverlapSphere(found, {x, 1, 0}, 2);
     world.OverlapBox(found, {x, 1, 0}, {1, 1, 1});

@@ -1,5 +1,5 @@
 // The broad phase changes cost, never answers: on a random scene every query answers what a
-// plain look at every collider answers, whatever the cell size.
+// plain look at every collider answers, whatever the cell size and the query's filter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,8 @@
 namespace {
 
 using Engine::Collider;
+using Engine::QueryFilter;
+using Engine::QueryTriggerInteraction;
 using Engine::Quaternion;
 using Engine::Random;
 using Engine::RaycastHit;
@@ -62,14 +64,21 @@ class GridTest : public TestSupport::PhysicsScene {
     }
   }
 
+  /// What `filter` (its mask given) lets a query hit, told without the world's help.
+  static bool Passes(const Collider& c, const QueryFilter& filter) {
+    if (filter.triggers == QueryTriggerInteraction::Ignore && c.isTrigger) return false;
+    return &c != filter.ignore && Engine::LayerMask(*filter.layerMask).Contains(c.Owner().Layer());
+  }
+
   /// Every collider the sweep touches, by distance then creation order (= registration order).
   std::vector<std::pair<Collider*, float>> BruteSweep(Vector3 origin, float radius,
                                                       Vector3 direction, float maxDistance,
-                                                      int mask, bool startOverlaps) {
+                                                      const QueryFilter& filter,
+                                                      bool startOverlaps) {
     std::vector<std::pair<Collider*, float>> found;
     const Vector3 unit = direction.Normalized();
     for (Collider* c : colliders) {
-      if (!Engine::LayerMask(mask).Contains(c->Owner().Layer())) continue;
+      if (!Passes(*c, filter)) continue;
       const Shape shape = c->WorldShape();
       if (startOverlaps && Engine::Overlaps(shape, Shape::Sphere(origin, radius))) {
         found.emplace_back(c, 0.0f);
@@ -82,15 +91,23 @@ class GridTest : public TestSupport::PhysicsScene {
     return found;
   }
 
-  std::vector<Collider*> BruteOverlap(const Shape& probe, int mask) {
+  std::vector<Collider*> BruteOverlap(const Shape& probe, const QueryFilter& filter) {
     std::vector<Collider*> found;
     for (Collider* c : colliders) {
-      if (Engine::LayerMask(mask).Contains(c->Owner().Layer()) &&
-          Engine::Overlaps(c->WorldShape(), probe)) {
+      if (Passes(*c, filter) && Engine::Overlaps(c->WorldShape(), probe)) {
         found.push_back(c);
       }
     }
     return found;
+  }
+
+  /// Every layer or a few; triggers hit or not.
+  static QueryFilter RandomFilter() {
+    QueryFilter filter;
+    filter.layerMask =
+        Random::Value() < 0.5f ? Engine::LayerMask::kAllLayers : Random::Range(1, 16);
+    if (Random::Value() < 0.3f) filter.triggers = QueryTriggerInteraction::Ignore;
+    return filter;
   }
 
   static std::vector<std::pair<Collider*, float>> Flatten(const std::vector<RaycastHit>& hits) {
@@ -110,32 +127,36 @@ class GridTest : public TestSupport::PhysicsScene {
           Random::Value() < 0.2f ? Engine::kUnlimitedDistance : Random::Range(0.0f, 80.0f);
       const float radius =
           Random::Value() < 0.3f ? Random::Range(3.0f, 9.0f) : Random::Range(0.05f, 2.0f);
-      const int mask =
-          Random::Value() < 0.5f ? Engine::LayerMask::kAllLayers : Random::Range(1, 16);
+      QueryFilter filter = RandomFilter();
+      // Now and then the queries pass over the collider the sphere would meet first.
+      if (Random::Value() < 0.3f) {
+        const auto met = BruteSweep(origin, radius, direction, length, filter, true);
+        if (!met.empty()) filter.ignore = met.front().first;
+      }
 
-      world.RaycastAll(hits, origin, direction, length, mask);
-      const auto rays = BruteSweep(origin, 0.0f, direction, length, mask, false);
+      world.RaycastAll(hits, origin, direction, length, filter);
+      const auto rays = BruteSweep(origin, 0.0f, direction, length, filter, false);
       ASSERT_EQ(Flatten(hits), rays);
-      const auto first = world.Raycast(origin, direction, length, mask);
+      const auto first = world.Raycast(origin, direction, length, filter);
       ASSERT_EQ(first.has_value(), !rays.empty());
       if (first) {
         EXPECT_EQ(first->collider, rays.front().first);
       }
 
-      world.SphereCastAll(hits, origin, radius, direction, length, mask);
-      ASSERT_EQ(Flatten(hits), BruteSweep(origin, radius, direction, length, mask, true));
+      world.SphereCastAll(hits, origin, radius, direction, length, filter);
+      ASSERT_EQ(Flatten(hits), BruteSweep(origin, radius, direction, length, filter, true));
 
-      world.OverlapSphere(found, origin, radius, mask);
-      ASSERT_EQ(found, BruteOverlap(Shape::Sphere(origin, radius), mask));
+      world.OverlapSphere(found, origin, radius, filter);
+      ASSERT_EQ(found, BruteOverlap(Shape::Sphere(origin, radius), filter));
 
       const Vector3 half{Random::Range(0.1f, 6.0f), Random::Range(0.1f, 6.0f),
                          Random::Range(0.1f, 6.0f)};
       const Quaternion turn =
           Quaternion::Euler(Random::Range(0.0f, 360.0f), Random::Range(0.0f, 360.0f), 0);
-      world.OverlapBox(found, origin, half, turn, mask);
-      ASSERT_EQ(found, BruteOverlap(Shape::Box(origin, half, turn), mask));
-      EXPECT_EQ(world.CheckSphere(origin, radius, mask),
-                !BruteOverlap(Shape::Sphere(origin, radius), mask).empty());
+      world.OverlapBox(found, origin, half, turn, filter);
+      ASSERT_EQ(found, BruteOverlap(Shape::Box(origin, half, turn), filter));
+      EXPECT_EQ(world.CheckSphere(origin, radius, filter),
+                !BruteOverlap(Shape::Sphere(origin, radius), filter).empty());
     }
   }
 };

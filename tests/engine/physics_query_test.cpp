@@ -24,6 +24,8 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr float kTolerance = 1e-4f;
+constexpr Engine::QueryFilter kSolidsOnAnyLayer{.layerMask = LayerMask::kAllLayers,
+                                                .triggers = QueryTriggerInteraction::Ignore};
 
 void ExpectNear(Vector3 actual, Vector3 expected, const std::string& what) {
   EXPECT_NEAR(actual.x, expected.x, kTolerance) << what;
@@ -308,11 +310,12 @@ TEST_F(QueryTest, LayerMasksPickWhatCastsAndOverlapsSee) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Names(world.RaycastAll({0, 0, 0}, {1, 0, 0}, 20, c.mask)), c.expected);
-    EXPECT_EQ(Names(world.SphereCastAll({0, 0, 0}, 0.2f, {1, 0, 0}, 20, c.mask)), c.expected);
-    EXPECT_EQ(Names(world.OverlapBox({5, 0, 0}, {5, 1, 1}, Quaternion::Identity(), c.mask)),
+    const Engine::QueryFilter filter{.layerMask = c.mask};
+    EXPECT_EQ(Names(world.RaycastAll({0, 0, 0}, {1, 0, 0}, 20, filter)), c.expected);
+    EXPECT_EQ(Names(world.SphereCastAll({0, 0, 0}, 0.2f, {1, 0, 0}, 20, filter)), c.expected);
+    EXPECT_EQ(Names(world.OverlapBox({5, 0, 0}, {5, 1, 1}, Quaternion::Identity(), filter)),
               c.expected);
-    const auto first = world.Raycast({0, 0, 0}, {1, 0, 0}, 20, c.mask);
+    const auto first = world.Raycast({0, 0, 0}, {1, 0, 0}, 20, filter);
     EXPECT_EQ(first ? first->collider->Name() : std::string("none"),
               c.expected.empty() ? std::string("none") : c.expected.front());
   }
@@ -338,11 +341,12 @@ TEST_F(QueryTest, AColliderMovedToAnotherLayerIsSeenOnItsNewLayerOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Names(world.RaycastAll({0, 0, 0}, {1, 0, 0}, 20, c.mask)), c.expected);
-    EXPECT_EQ(Names(world.OverlapBox({5, 0, 0}, {5, 1, 1}, Quaternion::Identity(), c.mask)),
+    const Engine::QueryFilter filter{.layerMask = c.mask};
+    EXPECT_EQ(Names(world.RaycastAll({0, 0, 0}, {1, 0, 0}, 20, filter)), c.expected);
+    EXPECT_EQ(Names(world.OverlapBox({5, 0, 0}, {5, 1, 1}, Quaternion::Identity(), filter)),
               c.expected);
     Step();
-    EXPECT_EQ(Names(world.OverlapBox({5, 0, 0}, {5, 1, 1}, Quaternion::Identity(), c.mask)),
+    EXPECT_EQ(Names(world.OverlapBox({5, 0, 0}, {5, 1, 1}, Quaternion::Identity(), filter)),
               c.expected)
         << "and so after a step that read the body again";
   }
@@ -352,28 +356,50 @@ TEST_F(QueryTest, TriggersAreHitUnlessTheQuerySaysIgnore) {
   auto& zone = AddBox("Zone", {3, 0, 0}, {2, 2, 2});
   zone.isTrigger = true;
   EXPECT_EQ(
-      world
-          .Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::kAllLayers, QueryTriggerInteraction::Ignore)
-          ->collider->Name(),
+      world.Raycast({0, 0, 0}, {1, 0, 0}, 20, kSolidsOnAnyLayer)->collider->Name(),
       "Zone")
       << "without a body, a collider's trigger flag is read with its place";
   zone.SyncTransform();
   AddBox("Wall", {6, 0, 0});
   EXPECT_EQ(world.Raycast({0, 0, 0}, {1, 0, 0})->collider->Name(), "Zone");
   EXPECT_EQ(
-      world
-          .Raycast({0, 0, 0}, {1, 0, 0}, 20, LayerMask::kAllLayers, QueryTriggerInteraction::Ignore)
-          ->collider->Name(),
+      world.Raycast({0, 0, 0}, {1, 0, 0}, 20, kSolidsOnAnyLayer)->collider->Name(),
       "Wall");
-  EXPECT_THAT(Names(world.OverlapSphere({3, 0, 0}, 0.5f, LayerMask::kAllLayers,
-                                        QueryTriggerInteraction::Ignore)),
-              IsEmpty());
-  EXPECT_THAT(Names(world.SphereCastAll({0, 0, 0}, 0.3f, {1, 0, 0}, 20, LayerMask::kAllLayers,
-                                        QueryTriggerInteraction::Ignore)),
+  EXPECT_THAT(Names(world.OverlapSphere({3, 0, 0}, 0.5f, kSolidsOnAnyLayer)), IsEmpty());
+  EXPECT_THAT(Names(world.SphereCastAll({0, 0, 0}, 0.3f, {1, 0, 0}, 20, kSolidsOnAnyLayer)),
               ElementsAre("Wall"));
   EXPECT_TRUE(world.CheckSphere({3, 0, 0}, 0.1f));
-  EXPECT_FALSE(
-      world.CheckSphere({3, 0, 0}, 0.1f, LayerMask::kAllLayers, QueryTriggerInteraction::Ignore));
+  EXPECT_FALSE(world.CheckSphere({3, 0, 0}, 0.1f, kSolidsOnAnyLayer));
+}
+
+TEST_F(QueryTest, AFilterThatNamesNoMaskKeepsEachQuerysUsualLayers) {
+  AddBox("OnIgnoreRaycast", {4, 0, 0}, Vector3::One(), 2);
+  const Engine::QueryFilter solidsOnly{.triggers = QueryTriggerInteraction::Ignore};
+  EXPECT_THAT(Names(world.OverlapSphere({4, 0, 0}, 0.6f, solidsOnly)),
+              ElementsAre("OnIgnoreRaycast"))
+      << "overlaps still take every layer";
+  EXPECT_THAT(Names(world.OverlapBox({4, 0, 0}, {1, 1, 1}, Quaternion::Identity(), solidsOnly)),
+              ElementsAre("OnIgnoreRaycast"));
+  EXPECT_FALSE(world.Raycast({0, 0, 0}, {1, 0, 0}, 20, solidsOnly).has_value())
+      << "casts still skip Ignore Raycast";
+  EXPECT_THAT(world.SphereCastAll({0, 0, 0}, 0.3f, {1, 0, 0}, 20, solidsOnly), IsEmpty());
+  EXPECT_FALSE(world.CheckSphere({4, 0, 0}, 0.6f, solidsOnly));
+}
+
+TEST_F(QueryTest, TheColliderAFilterIgnoresIsPassedOverByEveryQuery) {
+  auto& own = AddBox("Own", {3, 0, 0});
+  AddBox("Other", {6, 0, 0});
+  const Engine::QueryFilter notOwn{.ignore = &own};
+  EXPECT_EQ(world.Raycast({0, 0, 0}, {1, 0, 0}, 20, notOwn)->collider->Name(), "Other");
+  EXPECT_THAT(Names(world.RaycastAll({0, 0, 0}, {1, 0, 0}, 20, notOwn)), ElementsAre("Other"));
+  EXPECT_THAT(Names(world.SphereCastAll({3, 0, 0}, 0.3f, {1, 0, 0}, 20, notOwn)),
+              ElementsAre("Other"))
+      << "not even as an overlap at the start";
+  EXPECT_THAT(Names(world.OverlapSphere({4.5f, 0, 0}, 2, notOwn)), ElementsAre("Other"));
+  EXPECT_THAT(Names(world.OverlapBox({4.5f, 0, 0}, {2, 1, 1}, Quaternion::Identity(), notOwn)),
+              ElementsAre("Other"));
+  EXPECT_FALSE(world.CheckSphere({3, 0, 0}, 0.1f, notOwn));
+  EXPECT_TRUE(world.CheckSphere({3, 0, 0}, 0.1f)) << "unfiltered, it is there";
 }
 
 TEST_F(QueryTest, DisabledAndDeactivatedCollidersAreNotSeen) {

@@ -300,4 +300,15 @@ TEST_F(TriggerTest, StaysComeInEveryStepOfTheContact) {
   EXPECT_EQ(stays, 7) << "the entering step counts too";
 }
 
+#ifdef LODESTRIDE_ASSERTIONS
+TEST_F(TriggerTest, APairListedTwiceInOneStepStopsACheckingBuild) {
+  Engine::TriggerContacts contacts(world);
+  Engine::TriggerPair pair;
+  pair.orderA = 1;
+  pair.orderB = 2;
+  contacts.Current() = {pair, pair};
+  EXPECT_DEATH(contacts.Deliver(), "each trigger pair is found once per step");
+}
+#endif
+
 }  // namespace

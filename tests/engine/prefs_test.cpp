@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -11,14 +12,18 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/store/file_prefs_backend.h"
 #include "engine/store/memory_prefs_backend.h"
+#include "engine/store/prefs_document.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -65,21 +70,46 @@ TEST(PrefsTest, TypedReadsAnswerTheStoredValueOrTheDefault) {
   EXPECT_TRUE(Log::Lines().empty());
 }
 
-TEST(PrefsTest, ReadWithTheWrongTypeAnswersTheDefaultAndWarns) {
-  Prefs::SetInt("anInt", 3);
-  Prefs::SetFloat("aFloat", 3.5f);
-  Prefs::SetString("aString", "3");
+// A value of an obvious other type reads as what it means; anything else answers the default.
+struct WrongTypeCase {
+  const char* what;
+  PrefsValue stored;
+  PrefsValue asked;  ///< the type asked for, holding the default
+  PrefsValue expected;
+  const char* warning;
+};
 
-  EXPECT_EQ(Prefs::GetInt("aFloat", -1), -1);
-  EXPECT_EQ(Prefs::GetInt("aString", -1), -1);
-  EXPECT_EQ(Prefs::GetFloat("anInt", -1.0f), -1.0f);
-  EXPECT_EQ(Prefs::GetFloat("aString", -1.0f), -1.0f);
-  EXPECT_EQ(Prefs::GetString("anInt", "none"), "none");
-  EXPECT_EQ(Prefs::GetString("aFloat", "none"), "none");
+const WrongTypeCase kWrongTypeCases[] = {
+    {"an int from a whole float", 9.0f, -1, 9, "holds a float, not an int (9); read as that number"},
+    {"an int from a whole-number text", std::string("10"), -1, 10, "holds a string, not an int"},
+    {"an int from a negative text", std::string("-3"), -1, -3, "read as that number"},
+    {"a float from an int", 3, -1.0f, 3.0f, "holds an int, not a float (3); read as that number"},
+    {"a float from a number text", std::string("2.5"), -1.0f, 2.5f, "read as that number"},
+    {"no int from a fraction", 3.5f, -1, -1, "holds a float, not an int; answering the default"},
+    {"no int from a float beyond int range", 3e9f, -1, -1, "answering the default"},
+    {"no int from a text beyond int range", std::string("99999999999"), -1, -1, "answering the default"},
+    {"no int from other text", std::string("ten"), -1, -1, "answering the default"},
+    {"no float from other text", std::string("lots"), -1.0f, -1.0f, "answering the default"},
+    {"no string from an int", 3, std::string("none"), std::string("none"), "holds an int, not a string"},
+    {"no string from a float", 3.5f, std::string("none"), std::string("none"), "answering the default"},
+};
 
-  EXPECT_EQ(Log::Count(Engine::LogLevel::Warning), 6);
-  EXPECT_TRUE(Log::Contains("\"aFloat\" holds a float, not an int"));
-  EXPECT_TRUE(Log::Contains("\"anInt\" holds an int, not a string"));
+PrefsValue ReadAs(std::string_view key, const PrefsValue& asked) {
+  if (const int* number = std::get_if<int>(&asked)) return Prefs::GetInt(key, *number);
+  if (const float* number = std::get_if<float>(&asked)) return Prefs::GetFloat(key, *number);
+  return Prefs::GetString(key, std::get<std::string>(asked));
+}
+
+TEST(PrefsTest, AValueOfAnotherTypeReadsAsWhatItMeansOrTheDefaultWithOneWarning) {
+  for (const WrongTypeCase& c : kWrongTypeCases) {
+    SCOPED_TRACE(c.what);
+    UseMemory({{"key", c.stored}});
+    Log::Clear();
+    for (int read = 0; read < 6; ++read) EXPECT_EQ(ReadAs("key", c.asked), c.expected);
+    EXPECT_EQ(Log::Count(Engine::LogLevel::Warning), 1) << "once, however often it is read";
+    EXPECT_TRUE(Log::Contains(c.warning)) << testing::PrintToString(TestSupport::LogTexts());
+    EXPECT_EQ(*Prefs::Find("key"), c.stored) << "the stored value is left as it is";
+  }
 }
 
 TEST(PrefsTest, SetReplacesAValueOfAnotherType) {
@@ -222,6 +252,18 @@ class FilePrefsTest : public testing::Test {
   void TearDown() override { fs::remove_all(folder_); }
 
   fs::path Sibling(const char* suffix) const { return fs::path(path_.string() + suffix); }
+  /// The texts of the damaged copies of `file` set aside ("<file>.damaged-<time>..."), by name.
+  std::vector<std::string> DamagedCopies(const fs::path& file) const {
+    const std::string prefix = file.filename().string() + ".damaged-";
+    std::vector<fs::path> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().filename().string().rfind(prefix, 0) == 0) names.push_back(entry.path());
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> texts;
+    for (const fs::path& name : names) texts.push_back(ReadText(name));
+    return texts;
+  }
 
   // Each save through a backend of its own, as separate runs of the game would.
   bool SaveRun(const PrefsData& data) {
@@ -362,29 +404,10 @@ std::vector<Damage> Damages() {
       {"section not an object",
        R"({"format":"lodestride-prefs","version":1,"ints":[],"floats":{},"strings":{}})",
        "section \"ints\" is missing or not an object"},
-      {"int as text",
-       R"({"format":"lodestride-prefs","version":1,"ints":{"c":"5"},"floats":{},"strings":{}})",
-       "\"ints\": \"c\" holds \"5\", expected a whole number in int range"},
-      {"int with a fraction",
-       R"({"format":"lodestride-prefs","version":1,"ints":{"c":1.5},"floats":{},"strings":{}})",
-       "\"ints\": \"c\" holds 1.5"},
-      {"int out of range",
-       R"({"format":"lodestride-prefs","version":1,"ints":{"c":3000000000},)"
-       R"("floats":{},"strings":{}})",
-       "\"ints\": \"c\" holds 3000000000"},
-      {"float as other text",
-       R"({"format":"lodestride-prefs","version":1,"ints":{},"floats":{"f":"1.5"},"strings":{}})",
-       "\"floats\": \"f\" holds \"1.5\", expected a number in float range"},
-      {"float out of range",
-       R"({"format":"lodestride-prefs","version":1,"ints":{},"floats":{"f":1e300},"strings":{}})",
-       "\"floats\": \"f\" holds 1e+300"},
-      {"string as number",
-       R"({"format":"lodestride-prefs","version":1,"ints":{},"floats":{},"strings":{"s":12}})",
-       "\"strings\": \"s\" holds 12, expected a string"},
-      {"key in two sections",
-       R"({"format":"lodestride-prefs","version":1,"ints":{"k":1},"floats":{"k":1.0},)"
-       R"("strings":{}})",
-       "\"k\" is in two sections"},
+      {"version beyond the double range",
+       R"({"format":"lodestride-prefs","version":1e999,"ints":{},"floats":{},"strings":{}})",
+       "\"version\" is 1e999; this game reads version 1"},
+      {"a document that is one number beyond range", "3e390", "the document is 3e390, not an object"},
   };
 }
 
@@ -415,7 +438,7 @@ TEST_F(FilePrefsTest, NextSaveMovesTheDamagedFileAsideAndKeepsTheGoodCopy) {
 
   Prefs::SetInt("coins", 5);
   ASSERT_TRUE(Prefs::Save());
-  EXPECT_EQ(ReadText(Sibling(".damaged")), "garbage");
+  EXPECT_EQ(DamagedCopies(path_), std::vector<std::string>{"garbage"});
   EXPECT_EQ(LoadRun(Sibling(".bak")).data, (PrefsData{{"coins", 1}}));
   EXPECT_EQ(LoadRun(path_).data, (PrefsData{{"coins", 5}}));
   EXPECT_TRUE(Log::Contains("moved the damaged file"));
@@ -423,7 +446,7 @@ TEST_F(FilePrefsTest, NextSaveMovesTheDamagedFileAsideAndKeepsTheGoodCopy) {
   Prefs::SetInt("coins", 6);
   ASSERT_TRUE(Prefs::Save());
   EXPECT_EQ(LoadRun(Sibling(".bak")).data, (PrefsData{{"coins", 5}}));
-  EXPECT_EQ(ReadText(Sibling(".damaged")), "garbage");
+  EXPECT_EQ(DamagedCopies(path_), std::vector<std::string>{"garbage"});
 }
 
 TEST_F(FilePrefsTest, MissingFileWithAPreviousCopyLoadsTheCopy) {
@@ -463,8 +486,8 @@ TEST_F(FilePrefsTest, BothCopiesDamagedStartsEmptyAndDeletesNothing) {
 
   Prefs::SetInt("coins", 1);
   ASSERT_TRUE(Prefs::Save());
-  EXPECT_EQ(ReadText(Sibling(".damaged")), "main garbage");
-  EXPECT_EQ(ReadText(Sibling(".bak.damaged")), "{\"format\":");
+  EXPECT_EQ(DamagedCopies(path_), std::vector<std::string>{"main garbage"});
+  EXPECT_EQ(DamagedCopies(Sibling(".bak")), std::vector<std::string>{"{\"format\":"});
   EXPECT_EQ(LoadRun(path_).data, (PrefsData{{"coins", 1}}));
 }
 
@@ -518,6 +541,136 @@ TEST_F(FilePrefsTest, SaveUnderAFileInsteadOfAFolderFails) {
   EXPECT_FALSE(Prefs::Save());
   EXPECT_TRUE(Log::Contains("cannot create the folder \"" + (folder_ / "blocker").string() + "\""));
   EXPECT_EQ(ReadText(folder_ / "blocker"), "not a folder");
+}
+
+// ---- One bad value costs only that value -------------------------------------------------------
+
+std::string Document(const std::string& ints, const std::string& floats, const std::string& strings) {
+  return R"({"format":"lodestride-prefs","version":1,"ints":{)" + ints + R"(},"floats":{)" + floats +
+         R"(},"strings":{)" + strings + "}}";
+}
+
+// Each file holds the good "coins": 2 beside one value under "c".
+struct BadValueCase {
+  const char* what;
+  std::string ints;
+  std::string floats;
+  std::string strings;
+  std::optional<PrefsValue> read;  ///< what "c" reads as; nothing when it is set aside
+  const char* logged;
+};
+
+std::vector<BadValueCase> BadValues() {
+  return {
+      {"an int beyond the double range", R"("coins":2,"c":1e999)", "", "", std::nullopt,
+       "\"ints\": \"c\" holds 1e999, expected a whole number in int range"},
+      {"the five bytes 3e390 among the ints", R"("coins":2,"c":3e390)", "", "", std::nullopt,
+       "\"ints\": \"c\" holds 3e390"},
+      {"a float beyond the double range", R"("coins":2)", R"("c":-1e999)", "", std::nullopt,
+       "\"floats\": \"c\" holds -1e999"},
+      {"a whole number of 400 digits", R"("coins":2,"c":)" + std::string(400, '9'), "", "",
+       std::nullopt, "\"ints\": \"c\" holds 9999999999"},
+      {"a number beyond range among the strings", R"("coins":2)", "", R"("c":1e999)", std::nullopt,
+       "\"strings\": \"c\" holds 1e999, expected a string"},
+      {"an int beyond int range", R"("coins":2,"c":99999999999)", "", "", std::nullopt,
+       "\"ints\": \"c\" holds 99999999999"},
+      {"an int with a fraction", R"("coins":2,"c":1.5)", "", "", std::nullopt, "\"ints\": \"c\" holds 1.5"},
+      {"a text among the ints", R"("coins":2,"c":"lots")", "", "", std::nullopt,
+       "\"ints\": \"c\" holds \"lots\""},
+      {"a float beyond float range", R"("coins":2)", R"("c":1e300)", "", std::nullopt,
+       "\"floats\": \"c\" holds 1e+300"},
+      {"a number among the strings", R"("coins":2)", "", R"("c":12)", std::nullopt,
+       "\"strings\": \"c\" holds 12, expected a string"},
+      {"a key in two sections", R"("coins":2,"c":1)", R"("c":1.0)", "", PrefsValue(1),
+       "\"c\" is in two sections"},
+      {"a whole-number text among the ints", R"("coins":2,"c":"10")", "", "", PrefsValue(10),
+       "\"ints\": \"c\" holds \"10\"; read as an int"},
+      {"a whole float among the ints", R"("coins":2,"c":9.0)", "", "", PrefsValue(9),
+       "\"ints\": \"c\" holds 9.0; read as an int"},
+      {"a number text among the floats", R"("coins":2)", R"("c":"1.5")", "", PrefsValue(1.5f),
+       "\"floats\": \"c\" holds \"1.5\"; read as a float"},
+      {"a quoted number beyond range inside a text", R"("coins":2)", "", R"("c":"say \"1e999\"")",
+       PrefsValue(std::string(R"(say "1e999")")), ""},
+      {"a text that looks beyond range", R"("coins":2)", "", R"("c":"1e999")",
+       PrefsValue(std::string("1e999")), ""},
+  };
+}
+
+TEST_F(FilePrefsTest, OneBadValueCostsOnlyThatValueAndIsKeptAside) {
+  for (const BadValueCase& c : BadValues()) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    fs::create_directory(folder_);
+    const std::string text = Document(c.ints, c.floats, c.strings);
+    WriteText(path_, text);
+    Log::Clear();
+
+    Prefs::UseBackend(std::make_unique<FilePrefsBackend>(path_));
+    EXPECT_EQ(Prefs::GetInt("coins"), 2) << "the rest of the file loads";
+    const PrefsValue* read = Prefs::Find("c");
+    EXPECT_EQ(read != nullptr ? std::optional<PrefsValue>(*read) : std::nullopt, c.read);
+    EXPECT_FALSE(Log::Contains("is damaged")) << testing::PrintToString(TestSupport::LogTexts());
+    if (*c.logged != '\0') {
+      EXPECT_TRUE(Log::Contains(c.logged)) << testing::PrintToString(TestSupport::LogTexts());
+      EXPECT_EQ(Log::Count(Engine::LogLevel::Error) + Log::Count(Engine::LogLevel::Warning), 1);
+    } else {
+      EXPECT_TRUE(Log::Lines().empty());
+    }
+
+    // What did not read survives the next saves, and reads the same way again.
+    Prefs::SetInt("coins", 3);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::SetInt("coins", 4);
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_TRUE(DamagedCopies(path_).empty());
+    const PrefsLoad again = LoadRun(path_);
+    EXPECT_EQ(again.data.at("coins"), PrefsValue(4));
+    if (!c.read) {
+      EXPECT_EQ(again.kept.setAside.size(), 1u);
+      EXPECT_EQ(LoadRun(Sibling(".bak")).kept.setAside, again.kept.setAside);
+    }
+  }
+}
+
+TEST_F(FilePrefsTest, AValueSetAsideKeepsItsSavedText) {
+  WriteText(path_, Document(R"("coins":2,"level":3e390)", "", ""));
+  Prefs::UseBackend(std::make_unique<FilePrefsBackend>(path_));
+  EXPECT_EQ(Prefs::GetInt("level", -1), -1);
+  Prefs::SetInt("level", 0);
+  ASSERT_TRUE(Prefs::Save());
+  const PrefsLoad load = LoadRun(path_);
+  EXPECT_EQ(load.kept.setAside, (std::map<std::string, std::string, std::less<>>{{"ints.level", "3e390"}}));
+  EXPECT_EQ(load.data.at("level"), PrefsValue(0));
+  EXPECT_EQ(load.errors, std::vector<std::string>{});
+}
+
+TEST_F(FilePrefsTest, UnknownTopLevelKeysAreKeptWithAWarning) {
+  WriteText(path_, R"({"format":"lodestride-prefs","version":1,"ints":{"coins":2},"floats":{},)"
+                   R"("strings":{},"cloud":{"id":"x7","at":[1,2]},"note":"hand-made"})");
+  Prefs::UseBackend(std::make_unique<FilePrefsBackend>(path_));
+  EXPECT_EQ(Prefs::GetInt("coins"), 2);
+  EXPECT_TRUE(Log::Contains("unknown top-level key \"cloud\"; kept as it is"));
+  EXPECT_TRUE(Log::Contains("unknown top-level key \"note\""));
+  Prefs::SetInt("coins", 3);
+  ASSERT_TRUE(Prefs::Save());
+  const PrefsLoad load = LoadRun(path_);
+  EXPECT_EQ(load.data, (PrefsData{{"coins", 3}}));
+  EXPECT_EQ(load.kept.unknown, (std::map<std::string, std::string, std::less<>>{
+                                   {"cloud", R"({"at":[1,2],"id":"x7"})"}, {"note", "\"hand-made\""}}));
+}
+
+TEST_F(FilePrefsTest, EveryDamagedCopyIsKeptUnderANameOfItsOwn) {
+  ASSERT_TRUE(SaveRun({{"coins", 1}}));
+  ASSERT_TRUE(SaveRun({{"coins", 2}}));
+  for (const char* damage : {"first garbage", "second garbage", "third garbage"}) {
+    WriteText(path_, damage);
+    Prefs::UseBackend(std::make_unique<FilePrefsBackend>(path_));
+    Prefs::SetInt("coins", 5);
+    ASSERT_TRUE(Prefs::Save());
+  }
+  std::vector<std::string> copies = DamagedCopies(path_);
+  std::sort(copies.begin(), copies.end());
+  EXPECT_EQ(copies, (std::vector<std::string>{"first garbage", "second garbage", "third garbage"}));
 }
 
 }  // namespace

@@ -44,4 +44,19 @@ TEST(SerialRef, TurnsAbsentWhenThePooledObjectIsTakenAgain) {
   EXPECT_TRUE(Engine::SerialRef<Engine::SceneObject>(&block));
 }
 
+#ifdef LODESTRIDE_ASSERTIONS
+/// A target whose serial a test may set, even backwards, which no scene object can do.
+struct Stamped : Engine::Object {
+  uint64_t serial = 5;
+  uint64_t Serial() const { return serial; }
+};
+
+TEST(SerialRef, ASerialThatWentBackStopsTheReadInACheckingBuild) {
+  Stamped target;
+  Engine::SerialRef<Stamped> remembered(&target);
+  target.serial = 4;
+  EXPECT_DEATH((void)remembered.Get(), "a pooled object's serial only grows");
+}
+#endif
+
 }  // namespace

@@ -120,6 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
                                h.GetTransform().SetParent(&parent.GetTransform());
                                parent.SetActive(false);
                              }},
+                    StopCase{"disabled_then_deactivated",
+                             [](Host& h) {
+                               h.SetEnabled(false);
+                               h.Owner().SetActive(false);
+                             }},
+                    StopCase{"disabled_then_destroyed",
+                             [](Host& h) {
+                               h.SetEnabled(false);
+                               Engine::Destroy(h.Owner());
+                             }},
                     StopCase{"destroyed", [](Host& h) { Engine::Destroy(h.Owner()); }},
                     StopCase{"component_destroyed", [](Host& h) { Engine::Destroy(h); }},
                     StopCase{"stopped", [](Host& h) { h.StopAllRoutines(); }}),
@@ -161,5 +171,19 @@ TEST_F(RoutineTest, PhysicsStepAndEndOfFrameWaitsResumeInTheirPhases) {
   Frames(2);
   EXPECT_THAT(steps, ElementsAre("end of frame 1", "after physics 2"));
 }
+
+#ifdef LODESTRIDE_ASSERTIONS
+TEST_F(RoutineTest, ASchedulerThatMissedItsHostEndingStopsAtTheResume) {
+  // A scheduler the scene does not run hears nothing of its host's deactivation.
+  Engine::RoutineScheduler unheard;
+  unheard.Start(host, [](std::vector<std::string>* s) -> Routine {
+    co_await Engine::WaitEndOfFrame{};
+    s->push_back("after its host ended");
+  }(&steps));
+  host.Owner().SetActive(false);
+  EXPECT_DEATH(unheard.RunPhase(Engine::RoutineWait::EndOfFrame),
+               "a routine never resumes after its host ended");
+}
+#endif
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/store/save_code.h"
 
 namespace {
@@ -65,6 +66,46 @@ TEST(SaveCodeTest, DamagedCodesAreRefusedWithAReason) {
     const SaveCode::Import back = SaveCode::Read(c.code);
     EXPECT_FALSE(back.data.has_value());
     EXPECT_NE(back.problem.find(c.reason), std::string::npos) << back.problem;
+  }
+}
+
+// Codes with a sound checksum whose store holds a number beyond the double range: the value is
+// not read, never a throw, and the rest of the store comes in.
+struct BeyondRangeCode {
+  const char* what;
+  const char* code;
+  bool imported;
+  const char* logged;  ///< in the log, or the reason when refused
+};
+
+const BeyondRangeCode kBeyondRangeCodes[] = {
+    {"an int of 1e999",
+     "LSAVE1:eyJmb3JtYXQiOiJsb2Rlc3RyaWRlLXByZWZzIiwidmVyc2lvbiI6MSwiaW50cyI6eyJNaW5lU2F2ZWRab25lIjoyLC"
+     "JNaW5lTGV2ZWwiOjFlOTk5fSwiZmxvYXRzIjp7fSwic3RyaW5ncyI6e319:820c4fdb",
+     true, "\"ints\": \"MineLevel\" holds 1e999"},
+    {"a float of 3e390",
+     "LSAVE1:eyJmb3JtYXQiOiJsb2Rlc3RyaWRlLXByZWZzIiwidmVyc2lvbiI6MSwiaW50cyI6eyJNaW5lU2F2ZWRab25lIjoyfS"
+     "wiZmxvYXRzIjp7InQiOjNlMzkwfSwic3RyaW5ncyI6e319:f94c06f7",
+     true, "\"floats\": \"t\" holds 3e390"},
+    {"a version of 3e390",
+     "LSAVE1:eyJmb3JtYXQiOiJsb2Rlc3RyaWRlLXByZWZzIiwidmVyc2lvbiI6M2UzOTAsImludHMiOnt9LCJmbG9hdHMiOnt9LC"
+     "JzdHJpbmdzIjp7fX0=:914573d6",
+     false, "\"version\" is 3e390"},
+};
+
+TEST(SaveCodeTest, ANumberBeyondRangeCostsOnlyItsValue) {
+  for (const BeyondRangeCode& c : kBeyondRangeCodes) {
+    SCOPED_TRACE(c.what);
+    Engine::Log::Clear();
+    const SaveCode::Import back = SaveCode::Read(c.code);
+    ASSERT_EQ(back.data.has_value(), c.imported) << back.problem;
+    if (c.imported) {
+      EXPECT_EQ(back.data->at("MineSavedZone"), Engine::PrefsValue(2));
+      EXPECT_EQ(back.data->size(), 1u);
+      EXPECT_TRUE(Engine::Log::Contains(c.logged));
+    } else {
+      EXPECT_NE(back.problem.find(c.logged), std::string::npos) << back.problem;
+    }
   }
 }
 

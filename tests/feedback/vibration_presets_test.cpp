@@ -34,7 +34,7 @@ constexpr const char* kDatabase = "haptics/Vibration_Pattern1";
 class ShippedPresetsTest : public testing::Test {
  protected:
   void SetUp() override {
-    QuilHaptics::RegisterFeedbackComponents();
+    Lodestride::RegisterFeedbackComponents();
     folder = fs::path(testing::TempDir()) / ("haptics_content_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "assets");

@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "foundation/object_pool.h"
 #include "foundation/pool_object_deactivation_caller.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -94,6 +95,36 @@ TEST_F(ObjectPoolTest, DeactivatingTwiceOrReturningDirectlyAddsTheObjectOnce) {
   EXPECT_EQ(pool->IdleCount("BaseOre"), 1u);
   EXPECT_NE(Take(), Take()) << "one object is never handed to two users";
 }
+
+// Ways an object already back in the pool can be returned again; it must stay listed once.
+struct ReturnAgain {
+  const char* what;
+  bool switchedOnByAnOldHolder;
+};
+
+class ObjectPoolReturnAgainTest : public ObjectPoolTest,
+                                  public testing::WithParamInterface<ReturnAgain> {};
+
+TEST_P(ObjectPoolReturnAgainTest, ListsTheObjectOnceAndWarnsOnce) {
+  OrePool(0);
+  SceneObject* a = Take();
+  a->SetActive(false);
+  if (GetParam().switchedOnByAnOldHolder) a->SetActive(true);
+  const size_t linesBefore = TestSupport::LogTexts().size();
+  ObjectPool::PoolObject(*a);
+  EXPECT_FALSE(a->ActiveSelf());
+  EXPECT_EQ(pool->IdleCount("BaseOre"), 1u);
+  const std::vector<std::string> lines = TestSupport::LogTexts();
+  ASSERT_EQ(lines.size(), linesBefore + 1);
+  EXPECT_EQ(lines.back(), "[ObjectPool] BaseOre is already back in the pool; not taken back twice");
+  EXPECT_EQ(Take(), a);
+  EXPECT_NE(Take(), a) << "one object is never handed to two takers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectPoolReturnAgainTest,
+                         testing::Values(ReturnAgain{"ReturnedWhileIdle", false},
+                                         ReturnAgain{"SwitchedOnByAnOldHolderThenReturned", true}),
+                         [](const testing::TestParamInfo<ReturnAgain>& info) { return info.param.what; });
 
 TEST_F(ObjectPoolTest, ObjectDeactivatedWhileThePoolIsInactiveStaysOut) {
   OrePool(0);
@@ -188,5 +219,19 @@ TEST_F(ObjectPoolTest, ASecondPoolRemovesItself) {
   EXPECT_FALSE(secondRef);
   EXPECT_EQ(ObjectPool::Instance(), pool);
 }
+
+#ifdef LODESTRIDE_ASSERTIONS
+TEST_F(ObjectPoolTest, AnObjectListedIdleWhileInUseStopsACheckingBuild) {
+  OrePool(1);
+  ASSERT_EQ(pool->GetTransform().ChildCount(), 1);
+  SceneObject& ore = pool->GetTransform().GetChild(0)->Owner();
+  // Switched on by hand while idle, then returned: its old place in the list is still there.
+  ore.SetActive(true);
+  ObjectPool::PoolObject(ore);
+  ASSERT_EQ(ObjectPool::GetObject("BaseOre", Vector3{}, Engine::Quaternion(), false), &ore);
+  EXPECT_DEATH(ObjectPool::GetObject("BaseOre", Vector3{}, Engine::Quaternion(), false),
+               "an object waiting in its idle list is not in use");
+}
+#endif
 
 }  // namespace

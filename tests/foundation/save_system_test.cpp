@@ -125,12 +125,33 @@ TEST_F(InScene, UnreadableTextIsReportedAndKept) {
   }
 }
 
-TEST_F(InScene, ANumberStoredWithAnotherTypeIsUnreadableNotZero) {
-  Prefs::SetInt("MineCurrencyDouble", 700);
-  const DoubleRead read = SaveSystem::ReadDouble(SaveKeys::CurrencyDouble);
-  EXPECT_EQ(read.status, DoubleRead::Status::Unreadable);
-  EXPECT_TRUE(Log::Contains("\"MineCurrencyDouble\" holds an int, not a number text"));
-  EXPECT_EQ(Prefs::GetInt("MineCurrencyDouble"), 700);
+// Coins stored as an int or a float read as that number, with one warning however often read.
+TEST_F(InScene, ANumberStoredWithAnotherTypeReadsAsThatNumberWithOneWarning) {
+  struct Case {
+    const char* what;
+    Engine::PrefsValue stored;
+    double expected;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"an int", 700, 700.0, "\"MineCurrencyDouble\" holds the int 700, not a number text"},
+      {"a float", 2.5f, 2.5, "\"MineCurrencyDouble\" holds the float 2.5, not a number text"},
+      {"a negative int", -5, -5.0, "holds the int -5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prefs::UseBackend(std::make_unique<Engine::MemoryPrefsBackend>(
+        Engine::PrefsData{{"MineCurrencyDouble", c.stored}}));
+    Log::Clear();
+    for (int read = 0; read < 3; ++read) {
+      const DoubleRead got = SaveSystem::ReadDouble(SaveKeys::CurrencyDouble);
+      EXPECT_EQ(got.status, DoubleRead::Status::Value);
+      EXPECT_EQ(got.value, c.expected);
+    }
+    EXPECT_EQ(Log::Count(Engine::LogLevel::Warning), 1);
+    EXPECT_TRUE(Log::Contains(c.warning));
+    EXPECT_EQ(*Prefs::Find("MineCurrencyDouble"), c.stored);
+  }
 }
 
 TEST_F(InScene, FloatsInTextRoundTripAndReadEitherSeparator) {

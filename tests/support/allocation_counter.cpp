@@ -1,5 +1,7 @@
 #include "tests/support/allocation_counter.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -12,10 +14,24 @@ namespace {
 
 int gCounters = 0;
 long gAllocations = 0;
+// Bytes held at once, counted always so frees of older blocks balance; the peak since the
+// first counter began.
+std::size_t gLiveBytes = 0;
+std::size_t gPeakBytes = 0;
 
 void* CountedAllocation(std::size_t size) {
   if (gCounters > 0) ++gAllocations;
-  return std::malloc(size != 0 ? size : 1);
+  void* block = std::malloc(size != 0 ? size : 1);
+  if (block != nullptr) {
+    gLiveBytes += malloc_usable_size(block);
+    if (gLiveBytes > gPeakBytes) gPeakBytes = gLiveBytes;
+  }
+  return block;
+}
+
+void CountedFree(void* block) {
+  if (block != nullptr) gLiveBytes -= malloc_usable_size(block);
+  std::free(block);
 }
 
 void* CountedOrThrow(std::size_t size) {
@@ -35,21 +51,26 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   return CountedAllocation(size);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
 
 namespace TestSupport {
 
-AllocationCounter::AllocationCounter() {
+AllocationCounter::AllocationCounter() : liveAtStart_(gLiveBytes) {
   if (gCounters++ == 0) gAllocations = 0;
+  gPeakBytes = gLiveBytes;
 }
 
 AllocationCounter::~AllocationCounter() { --gCounters; }
 
 long AllocationCounter::Count() const { return gAllocations; }
+
+std::size_t AllocationCounter::PeakBytes() const {
+  return gPeakBytes > liveAtStart_ ? gPeakBytes - liveAtStart_ : 0;
+}
 
 }  // namespace TestSupport

@@ -24,9 +24,9 @@
 #include "engine/view/camera_follow.h"
 #include "engine/view/renderers.h"
 #include "engine/view/view_snapshot.h"
+#include "level/zone.h"
 #include "miner/miner.h"
 #include "world/mining_block.h"
-#include "world/zone.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
-#include "miner/collectable.h"
-#include "miner/collectable_ore.h"
-#include "miner/ore_magnet.h"
 #include "tests/world/world_fixture.h"
+#include "world/collectable.h"
+#include "world/collectable_ore.h"
 #include "world/mining_terrain_trigger.h"
+#include "world/ore_magnet.h"
 
 namespace {
 

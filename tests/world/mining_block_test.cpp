@@ -9,8 +9,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
-#include "miner/collectable_ore.h"
 #include "tests/world/world_fixture.h"
+#include "world/collectable_ore.h"
 #include "world/ore_materials.h"
 #include "world/terrain_save_text.h"
 

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <string>
 
 #include "engine/content/text_asset.h"
 #include "engine/core/culture.h"
@@ -15,6 +17,7 @@
 #include "engine/core/log.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
+#include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
 #include "world/mining_block_settings.h"
 
@@ -163,6 +166,59 @@ TEST_F(TerrainSaves, GarbageSavesNeverLoseTheCurrentStages) {
     EXPECT_EQ(standing, 2) << text;
     Engine::Destroy(terrain.Owner());
   }
+}
+
+// A text cut short: the cells it holds load, the ones it lacks stand intact, and the text is kept
+// aside once so the next save does not silently write it over.
+struct TerrainTextCase {
+  const char* what;
+  std::string text;
+  std::vector<float> states;  ///< on a 4 x 1 pile
+  const char* logged;         ///< empty when nothing is missing
+};
+
+const TerrainTextCase kTerrainTextCases[] = {
+    {"cut after two whole entries", "[0;0;4][1;0;4]", {4, 4, 0, 0},
+     "Pile: the saved \"MinePile-v2\" lacks 2 of the terrain's 4 blocks; those stand intact, and the "
+     "text is kept under \"MinePile-v2Incomplete\""},
+    {"cut inside an entry", "[0;0;4][1;0;4][2;0", {4, 4, 0, 0}, "lacks 2 of the terrain's 4 blocks"},
+    {"cut after its last stage", "[0;0;4][1;0;4][2;0;4][3;0;4", {4, 4, 4, 0}, ""},
+    {"only the first entry", "[0;0;2.5]", {2.5f, 0, 0, 0}, "lacks 3 of the terrain's 4 blocks"},
+    {"whole", "[0;0;4][1;0;4][2;0;4][3;0;1]", {4, 4, 4, 1}, ""},
+};
+
+void PrintTo(const TerrainTextCase& c, std::ostream* os) { *os << c.what; }
+
+class TerrainTexts : public TerrainSaves, public testing::WithParamInterface<TerrainTextCase> {};
+
+TEST_P(TerrainTexts, ATextCutShortIsReportedAndKeptAside) {
+  const TerrainTextCase& c = GetParam();
+  SaveFor("Pile", c.text);
+  MiningTerrain& terrain = MakeTerrain("Pile", FilledPicture(4, 1));
+  Load(terrain);
+  EXPECT_EQ(States(terrain), c.states);
+  if (*c.logged != '\0') {
+    EXPECT_TRUE(Engine::Log::Contains(c.logged)) << testing::PrintToString(TestSupport::LogTexts());
+    EXPECT_EQ(SaveSystem::GetString(SaveKeys::TerrainStates("Pile") + "Incomplete"), c.text);
+  } else {
+    EXPECT_FALSE(Engine::Log::Contains("lacks"));
+    EXPECT_FALSE(SaveSystem::HasKey(SaveKeys::TerrainStates("Pile") + "Incomplete"));
+  }
+  terrain.SaveBlocks();
+  Load(terrain);
+  EXPECT_FALSE(SaveSystem::HasKey(SaveKeys::TerrainStates("Pile") + "Incomplete2")) << "kept once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerrainTexts, testing::ValuesIn(kTerrainTextCases));
+
+TEST_F(TerrainSaves, AnEarlierKeptTextIsNeverWrittenOverByALaterCutOne) {
+  const std::string side = SaveKeys::TerrainStates("Pile") + "Incomplete";
+  SaveSystem::SetString(side, "[0;0;1]");
+  SaveFor("Pile", "[0;0;4]");
+  MiningTerrain& terrain = MakeTerrain("Pile", FilledPicture(2, 1));
+  Load(terrain);
+  EXPECT_EQ(SaveSystem::GetString(side), "[0;0;1]");
+  EXPECT_EQ(SaveSystem::GetString(side + "2"), "[0;0;4]");
 }
 
 TEST_F(TerrainSaves, OutOfRangeStagesAreHeldToIntactAndMined) {

@@ -44,14 +44,14 @@
 #include "engine/ui/label.h"
 #include "foundation/object_pool.h"
 #include "foundation/save_system.h"
-#include "miner/collectable.h"
-#include "miner/collectable_ore.h"
+#include "level/level_manager.h"
+#include "level/zone.h"
 #include "miner/miner.h"
-#include "world/level_manager.h"
+#include "world/collectable.h"
+#include "world/collectable_ore.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
 #include "world/ore_materials.h"
-#include "world/zone.h"
 
 namespace {
 
@@ -276,9 +276,10 @@ class ShippedLevel : public testing::Test {
   std::vector<CollectableOre*> Pieces() const { return scene->FindObjectsOfType<CollectableOre>(); }
   /// The layer of what lies right under `piece`, or -1.
   static int SurfaceUnder(const CollectableOre& piece) {
-    const auto hit = Engine::Physics::Raycast(piece.GetTransform().Position(), {0.0f, -1.0f, 0.0f},
-                                              kPieceRadius + 0.05f, Engine::Physics::kAllLayers,
-                                              Engine::QueryTriggerInteraction::Ignore);
+    const auto hit = Engine::Physics::Raycast(
+        piece.GetTransform().Position(), {0.0f, -1.0f, 0.0f}, kPieceRadius + 0.05f,
+        {.layerMask = Engine::Physics::kAllLayers,
+         .triggers = Engine::QueryTriggerInteraction::Ignore});
     return hit ? hit->collider->Owner().Layer() : -1;
   }
   Engine::MemoryPrefsBackend* store = nullptr;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "engine/content/png_reader.h"
 #include "engine/core/log.h"
 #include "miner/miner.h"
 #include "tests/world/world_fixture.h"
@@ -110,6 +114,26 @@ TEST(DiagramImages, ImagesThatCannotBeReadAreNamed) {
   EXPECT_FALSE(Lodestride::DiagramImageProblem(Picture({"RR"})).has_value());
 }
 
+Engine::Image DiagramFile(const std::string& file) {
+  const Engine::PngReader::Result read =
+      Engine::PngReader::ReadFile(LODESTRIDE_SOURCE_DIR "/tests/world/data/" + file);
+  EXPECT_TRUE(read.image) << file << ": " << read.error;
+  return read.image.value_or(Engine::Image{});
+}
+
+// Solid red pictures (tests/world/data/make_diagrams.py): every pixel left of the palette is a
+// block, so the block count is the picture's size less its palette column.
+TEST(DiagramImages, DiagramsBeyondTheBlockLimitAreRefusedWithTheirCount) {
+  const struct {
+    const char* file;
+    std::optional<std::string> problem;
+  } cases[] = {
+      {"diagram_512x512_blocks.png", std::nullopt},
+      {"diagram_513x513_blocks.png", "it holds 263169 blocks, more than the limit of 262144"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Lodestride::DiagramImageProblem(DiagramFile(c.file)), c.problem) << c.file;
+}
+
 // ---- Through the terrain ---------------------------------------------------------------------
 
 class TerrainLayout : public WorldFixture {};
@@ -160,6 +184,14 @@ TEST_F(TerrainLayout, AnUnreadableDiagramIsReportedAndGivesNoBlocks) {
   EXPECT_EQ(terrain.NumberOfBlocks(), 0);
   EXPECT_TRUE(Engine::Log::Contains(
       "[MiningTerrain] Broken: the diagram BrokenDiagram cannot be read, the image holds 3 pixels, not 4 for 2 x 2"));
+}
+
+TEST_F(TerrainLayout, ADiagramBeyondTheBlockLimitIsReportedWithItsCountAndGivesNoBlocks) {
+  MiningTerrain& terrain = MakeTerrain("Huge", DiagramFile("diagram_513x513_blocks.png"));
+  EXPECT_EQ(terrain.NumberOfBlocks(), 0);
+  EXPECT_TRUE(terrain.StatesByZ().empty());
+  EXPECT_TRUE(Engine::Log::Contains("[MiningTerrain] Huge: the diagram HugeDiagram cannot be read, it holds 263169 "
+                                    "blocks, more than the limit of 262144; the terrain has no blocks"));
 }
 
 TEST_F(TerrainLayout, CreationAndDestructionAreAnnounced) {

@@ -5,10 +5,11 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/view/renderers.h"
-#include "miner/collectable.h"
-#include "miner/collectable_ore.h"
+#include "level/level_components.h"
 #include "miner/miner.h"
 #include "miner/miner_components.h"
+#include "world/collectable.h"
+#include "world/collectable_ore.h"
 #include "world/ore_materials.h"
 #include "world/world_components.h"
 
@@ -41,6 +42,7 @@ WorldFixture::WorldFixture() {
   Engine::RegisterEngineComponents();
   Lodestride::RegisterWorldComponents();
   Lodestride::RegisterMinerComponents();
+  Lodestride::RegisterLevelComponents();
   Engine::Time::SetFixedDeltaTime(kStep);
   scene.MakeActive();
   AddOre("Ore01", 10.0, 3);

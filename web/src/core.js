@@ -76,11 +76,16 @@ export async function startCore(createGame, downloads) {
       // On the heap, not the stack: a code carries every block of the mine and can be large.
       const bytes = encoder.encode(code);
       const pointer = module._malloc(bytes.length + 1);
-      module.HEAPU8.set(bytes, pointer);
-      module.HEAPU8[pointer + bytes.length] = 0;
-      const refused = module._lg_import_save_code(pointer) !== 0;
-      module._free(pointer);
-      return refused ? text(module._lg_error()) : '';
+      try {
+        module.HEAPU8.set(bytes, pointer);
+        module.HEAPU8[pointer + bytes.length] = 0;
+        return module._lg_import_save_code(pointer) !== 0 ? text(module._lg_error()) : '';
+      } catch (error) {
+        // The game stopped on the code: the page still answers why, and the saved game stands.
+        return `the game could not read it (${error.message ?? error}).`;
+      } finally {
+        module._free(pointer);
+      }
     },
   };
 }
