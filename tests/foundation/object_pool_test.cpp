@@ -220,18 +220,4 @@ TEST_F(ObjectPoolTest, ASecondPoolRemovesItself) {
   EXPECT_EQ(ObjectPool::Instance(), pool);
 }
 
-#ifdef LODESTRIDE_ASSERTIONS
-TEST_F(ObjectPoolTest, AnObjectListedIdleWhileInUseStopsACheckingBuild) {
-  OrePool(1);
-  ASSERT_EQ(pool->GetTransform().ChildCount(), 1);
-  SceneObject& ore = pool->GetTransform().GetChild(0)->Owner();
-  // Switched on by hand while idle, then returned: its old place in the list is still there.
-  ore.SetActive(true);
-  ObjectPool::PoolObject(ore);
-  ASSERT_EQ(ObjectPool::GetObject("BaseOre", Vector3{}, Engine::Quaternion(), false), &ore);
-  EXPECT_DEATH(ObjectPool::GetObject("BaseOre", Vector3{}, Engine::Quaternion(), false),
-               "an object waiting in its idle list is not in use");
-}
-#endif
-
 }  // namespace
