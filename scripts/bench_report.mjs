@@ -211,7 +211,13 @@ function runProgram(program, keepDir) {
     '--benchmark_format=json',
   ], { encoding: 'utf8', maxBuffer: 64 << 20, stdio: ['ignore', 'pipe', 'inherit'] });
   fs.writeFileSync(path.join(keepDir, `${path.basename(program)}.json`), json);
-  return JSON.parse(json);
+  return JSON.parse(withoutNonNumbers(json));
+}
+
+/// Google Benchmark writes NaN and inf (for example the spread of a counter that never varies),
+/// which JSON has no word for: they read as null.
+export function withoutNonNumbers(json) {
+  return json.replace(/:(\s*)-?(NaN|inf|infinity)\b/gi, ':$1null');
 }
 
 function options(argv) {

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import { BEGIN, END, duration, resultText, rewriteReadme, tableRows } from '../../scripts/bench_report.mjs';
+import { BEGIN, END, duration, resultText, rewriteReadme, tableRows, withoutNonNumbers } from '../../scripts/bench_report.mjs';
 
 /// One aggregate entry as a program writes it with --benchmark_report_aggregates_only.
 function entry(runName, aggregate, realTime, unit, extra = {}) {
@@ -78,4 +78,10 @@ test('the README changes between its markers only', () => {
   assert.equal(after, `# Game\n\n## Benchmarks\n\nprose\n${BEGIN}\nnew table\n${END}\nafter\n`);
   assert.equal(rewriteReadme(after, 'new table'), after);
   assert.throws(() => rewriteReadme('# Game\nno markers\n', 'table'), /no "<!-- bench-report:begin -->"/);
+});
+
+test('the NaN and inf Google Benchmark writes for a counter that never varies read as null', () => {
+  const json = '{"name": "BM_Save_cv", "text_bytes": NaN, "rate": -inf, "ns_per_record": 1.5, "label": "NaN-free"}';
+  assert.deepEqual(JSON.parse(withoutNonNumbers(json)),
+    { name: 'BM_Save_cv', text_bytes: null, rate: null, ns_per_record: 1.5, label: 'NaN-free' });
 });
