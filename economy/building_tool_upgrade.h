@@ -27,15 +27,15 @@ class PickaxeTable;
 
 class Building_ToolUpgrade : public Building_SharedUpgrade<Building_ToolUpgrade> {
  public:
-  /// Declared in miner/upgrade_events.h, so the miner hears it without knowing the shop.
-  static constexpr auto& OnCurrentDamageChanged = ToolUpgradeEvents::OnCurrentDamageChanged;
-
   /// Price and damage per level.
   Engine::Ref<PickaxeTable> pickaxeTable;
   /// The building's name on the upgrade panel ("Pickaxe"), which comes with the game's panels.
   std::string upgradeAdditionalText;
   PickaxeUpgradeData data;
 
+  /// Damage of one hit at the level, at every load and level rise; declared in
+  /// miner/upgrade_events.h, so the miner hears it without knowing the shop.
+  static constexpr auto& OnCurrentDamageChanged = ToolUpgradeEvents::OnCurrentDamageChanged;
   /// The level, at every load.
   static inline Engine::StaticEvent<int> OnLevelSet;
   // For the pickaxe model; nothing raises them yet.
