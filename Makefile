@@ -168,19 +168,25 @@ sim: setup
 	@build/lodestride sim --content $(CONTENT) --minutes $(MINUTES) --seed $(SEED) $(SIM_ARGS)
 
 # Ten game hours from a fresh save in build/soak/; the report with its samples stays in
-# build/soak/report.json, the summary goes to stdout.
+# build/soak/report.json, the summary goes to stdout and into README.md ("Soak and kill test").
 SOAK_MINUTES := 600
 soak: native
 	@mkdir -p build/soak
 	@build/lodestride sim --content $(CONTENT) --minutes $(SOAK_MINUTES) --seed $(SEED) --fresh \
 	  --samples --report json --save-dir build/soak/saves > build/soak/report.json 2> build/soak/progress.log \
 	  || { tail -n 5 build/soak/progress.log; exit 1; }
-	@node scripts/soak_summary.mjs build/soak/report.json
+	@node scripts/soak_summary.mjs build/soak/report.json > build/soak/summary.txt; status=$$?; \
+	  cat build/soak/summary.txt; \
+	  node scripts/readme_section.mjs README.md soak "make soak" < build/soak/summary.txt && exit $$status
 
-# Sims killed at random moments, all from one save folder, build/kill-test/.
+# Sims killed at random moments, all from one save folder, build/kill-test/; what it prints goes
+# into README.md too.
 KILLS := 100
 kill-test: native
-	@scripts/sim_kill_test.sh build/lodestride $(CONTENT) build/kill-test $(KILLS)
+	@mkdir -p build
+	@scripts/sim_kill_test.sh build/lodestride $(CONTENT) build/kill-test $(KILLS) > build/kill-test.txt; status=$$?; \
+	  cat build/kill-test.txt; \
+	  node scripts/readme_section.mjs README.md kill-test "make kill-test" < build/kill-test.txt && exit $$status
 
 # Extra arguments for every program: make bench BENCH_ARGS=--benchmark_filter=Pool
 bench: native

@@ -35,8 +35,12 @@ function lostProgress(held, now) {
   for (const key of held.keys) {
     if (!now.keys.includes(key)) lost.push(`store key ${key} gone`);
   }
-  // Coins fall only by buying: with every level and the zone where they were, none were spent.
-  const bought = [...levels, 'saved_zone'].some((field) => now.state[field] > held.state[field]);
+  // Coins fall only by buying: a level or the zone rose, or a remaining price went down (a part
+  // of a level paid in).
+  const prices = ['pickaxe_price', 'stack_price', 'idle_miner_price'];
+  const paidIn = (field) => typeof now.state[field] === 'number' && typeof held.state[field] === 'number'
+    && now.state[field] < held.state[field];
+  const bought = [...levels, 'saved_zone'].some((field) => now.state[field] > held.state[field]) || prices.some(paidIn);
   if (!bought && now.state.coins < held.state.coins) lost.push(`coins ${held.state.coins} -> ${now.state.coins} with nothing bought`);
   return lost;
 }

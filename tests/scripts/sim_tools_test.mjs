@@ -102,6 +102,26 @@ test('the kill test catches progress a store lost when read back', () => {
   }
 });
 
+// Coins go down between two starts only by paying into a shop: a level that rose, or a level
+// paid in part (its remaining price lower), both count; fewer coins with neither is lost.
+test('the kill test counts coins paid into a shop, in full or in part, and catches coins gone', () => {
+  const state = { coins: 500, pickaxe_level: 3, stack_level: 2, idle_miner_level: 1, saved_zone: 0,
+    pickaxe_price: 120, stack_price: 80, idle_miner_price: 200, terrains: [] };
+  const held = { state, keys: [] };
+  const cases = [
+    ['nothing spent', {}, null],
+    ['a level bought', { coins: 380, pickaxe_level: 4, pickaxe_price: 170 }, null],
+    ['a level paid in part', { coins: 460, stack_price: 40 }, null],
+    ['coins gone with nothing paid', { coins: 300 }, 'coins 500 -> 300 with nothing bought'],
+  ];
+  for (const [name, change, lost] of cases) {
+    const report = { state_at_start: { ...state, ...change } };
+    const { status, output } = run(['kill_test_store.mjs', 'progress'], report, store, held);
+    if (lost === null) assert.equal(status, 0, `${name}: ${output}`);
+    else assert.ok(status === 1 && output.includes(lost), `${name}: ${output}`);
+  }
+});
+
 /// A soak report of ten game hours whose memory goes from `hourOne` to `hourTen` bytes.
 function soak(hourOne, hourTen) {
   const samples = [...Array(600).keys()].map((index) => ({
