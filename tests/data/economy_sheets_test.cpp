@@ -53,6 +53,20 @@ std::map<std::string, std::string> ValidContent() {
   };
 }
 
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+struct BrokenCase {
+  const char* what;
+  const char* file;
+  std::string from;  // empty: the whole file
+  std::string to;
+  std::vector<std::string> expected;  // each names file, row and column (or the JSON field)
+};
+
 class EconomySheetsTest : public testing::Test {
  protected:
   // One folder per test and process, so suites run in parallel never share one.
@@ -84,13 +98,23 @@ class EconomySheetsTest : public testing::Test {
   }
 
   EconomySheets::Result Load() { return EconomySheets::Load(folder.string()); }
-};
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
+  /// The valid content broken as `c` says is refused with exactly its errors, in order.
+  void ExpectRefused(const BrokenCase& c) {
+    WriteValidContent();
+    if (c.from.empty()) {
+      Write(c.file, c.to);
+    } else {
+      Replace(c.file, c.from, c.to);
+    }
+    const EconomySheets::Result result = Load();
+    EXPECT_FALSE(result.dataHolder.has_value()) << c.what;
+    ASSERT_EQ(result.errors.size(), c.expected.size()) << c.what << ":\n" << Joined(result.errors);
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_THAT(result.errors[i], HasSubstr(c.expected[i])) << c.what;
+    }
+  }
+};
 
 // The economy the game ships; every test starts from a load without a single problem.
 class ShippedEconomyTest : public testing::Test {
@@ -207,14 +231,6 @@ TEST_F(EconomySheetsTest, LevelRowsMayComeInAnyOrderAmongBlankRowsAndNotes) {
   EXPECT_EQ(upgrades[2].damage, 15);
 }
 
-struct BrokenCase {
-  const char* what;
-  const char* file;
-  std::string from;  // empty: the whole file
-  std::string to;
-  std::vector<std::string> expected;  // each names file, row and column (or the JSON field)
-};
-
 std::vector<BrokenCase> BrokenCases() {
   const std::string pickaxeHeader = "Level,Price,Damage\n";
   const std::string idleHeader = "Level,Price,Mining Ore,Max Capacity,Time to Fill Up\n";
@@ -304,20 +320,7 @@ std::vector<BrokenCase> BrokenCases() {
 }
 
 TEST_F(EconomySheetsTest, BrokenContentIsRefusedNamingWhereItIsWrong) {
-  for (const BrokenCase& c : BrokenCases()) {
-    WriteValidContent();
-    if (c.from.empty()) {
-      Write(c.file, c.to);
-    } else {
-      Replace(c.file, c.from, c.to);
-    }
-    const EconomySheets::Result result = Load();
-    EXPECT_FALSE(result.dataHolder.has_value()) << c.what;
-    ASSERT_EQ(result.errors.size(), c.expected.size()) << c.what << ":\n" << Joined(result.errors);
-    for (size_t i = 0; i < c.expected.size(); ++i) {
-      EXPECT_THAT(result.errors[i], HasSubstr(c.expected[i])) << c.what;
-    }
-  }
+  for (const BrokenCase& c : BrokenCases()) ExpectRefused(c);
 }
 
 // Numbers written in full that no double, float or int can hold: each is an error naming the
@@ -357,16 +360,7 @@ std::vector<BrokenCase> NumbersBeyondRange() {
 }
 
 TEST_F(EconomySheetsTest, NumbersBeyondRangeAreRefusedNamingWhereTheyAre) {
-  for (const BrokenCase& c : NumbersBeyondRange()) {
-    WriteValidContent();
-    Replace(c.file, c.from, c.to);
-    const EconomySheets::Result result = Load();
-    EXPECT_FALSE(result.dataHolder.has_value()) << c.what;
-    ASSERT_EQ(result.errors.size(), c.expected.size()) << c.what << ":\n" << Joined(result.errors);
-    for (size_t i = 0; i < c.expected.size(); ++i) {
-      EXPECT_THAT(result.errors[i], HasSubstr(c.expected[i])) << c.what;
-    }
-  }
+  for (const BrokenCase& c : NumbersBeyondRange()) ExpectRefused(c);
 }
 
 // The first step of a new game asks for as many ores as the first pickaxe level costs.
