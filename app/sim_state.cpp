@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "economy/building_idle_miner.h"
 #include "economy/building_ore_buyer.h"
 #include "engine/core/scene.h"
 #include "level/level_manager.h"
@@ -57,6 +58,16 @@ double CoinsAfterPendingSales(const Engine::Scene& level, const LevelView& view)
   return coins;
 }
 
+/// The idle miners share one level and price; a building left behind in an earlier zone keeps
+/// the price it showed last, so the shared values are read, not that building's.
+UpgradeSight IdleMinerStanding(const LevelView& view) {
+  UpgradeSight sight = view.Upgrade(BuildingKind::IdleMiner);
+  if (!sight.offered) return sight;
+  sight.level = Building_IdleMiner::sharedCurrentLevel;
+  if (sight.price) sight.price = Building_IdleMiner::sharedCurrentPrice;
+  return sight;
+}
+
 }  // namespace
 
 SimState SimState::Read(const Engine::Scene& level, const LevelView& view) {
@@ -64,7 +75,7 @@ SimState SimState::Read(const Engine::Scene& level, const LevelView& view) {
   state.coins = CoinsAfterPendingSales(level, view);
   state.pickaxe = view.Upgrade(BuildingKind::Pickaxe);
   state.stack = view.Upgrade(BuildingKind::Stack);
-  state.idleMiner = view.Upgrade(BuildingKind::IdleMiner);
+  state.idleMiner = IdleMinerStanding(view);
   state.idleMinerStore = view.IdleMinerStore();
   if (const Miner* miner = view.PlayerMiner()) state.carried = PerKind(miner->CarriedOres());
   for (const MiningTerrain* terrain : level.FindObjectsOfType<MiningTerrain>()) {

@@ -144,6 +144,6 @@ TEST_P(SimRoundTrip, TheStateReadAtTheStopIsTheStateTheNextRunStartsIn) {
   EXPECT_EQ(DifferingLines(resumed.Text(), stopped.Text()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(StopFrames, SimRoundTrip, testing::Range(437, 39000, 643));
+INSTANTIATE_TEST_SUITE_P(StopFrames, SimRoundTrip, testing::Range(437, 72000, 1193));
 
 }  // namespace

@@ -18,7 +18,8 @@ using Lodestride::SimRunner;
 
 const std::string kContent = LODESTRIDE_SOURCE_DIR "/content";
 /// The 20-minute report of seed 7, as `lodestride sim --minutes 20 --seed 7 --fresh --report json`
-/// printed it before the house was split into layers.
+/// printed it before the house was split into layers; its end state written again once that state
+/// read the idle miners' shared price rather than a building left behind in zone 0.
 const std::string kReportBefore = LODESTRIDE_SOURCE_DIR "/tests/autoplay/data/sim_20_minutes_seed_7.json";
 constexpr int64_t kFiveMinutes = 5 * SimRunner::kFramesPerMinute;
 constexpr int64_t kTwentyMinutes = 20 * SimRunner::kFramesPerMinute;
