@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 /// Lowest first: a folder may include its own headers and those of folders before it.
 const std::vector<std::string> kLayers = {
     "engine/core", "engine/physics", "engine/store", "engine/anim", "engine/ui", "engine/platform",
-    "engine/view", "engine/content", "foundation",  "data",        "feedback",  "world",
-    "miner",       "economy",        "level",       "monetization", "ui",       "analytics",
-    "autoplay",    "app",
+    "engine/view", "engine/content", "foundation",  "data",        "feedback",  "ui/screens",
+    "world",       "miner",          "economy",     "level",       "monetization", "ui",
+    "analytics",   "autoplay",       "app",
 };
 
 struct Include {
@@ -28,12 +28,14 @@ struct Include {
   std::string target;
 };
 
-/// The layer folder a repository path lies in ("engine/view" for "engine/view/camera.h").
+/// The layer folder a repository path lies in ("engine/view" for "engine/view/camera.h"): the
+/// deepest listed folder that holds it, so "ui/screens/screen_ui.h" is in "ui/screens", not "ui".
 std::optional<std::string> LayerOf(const std::string& path) {
+  std::optional<std::string> found;
   for (const std::string& layer : kLayers) {
-    if (path.rfind(layer + "/", 0) == 0) return layer;
+    if (path.rfind(layer + "/", 0) == 0 && (!found || layer.size() > found->size())) found = layer;
   }
-  return std::nullopt;
+  return found;
 }
 
 int Rank(const std::string& layer) {
@@ -105,6 +107,8 @@ TEST(Layers, AnIncludeThatRunsBackUpOrLeavesTheLayersIsNamed) {
       {{"economy/building.cpp", 3, "tests/support/probe.h"}, true},
       {{"miner/miner.cpp", 4, "world/miner_events.h"}, false},
       {{"world/zone.cpp", 1, "world/zone.h"}, false},
+      {{"ui/screens/screen_ui.cpp", 5, "ui/currency_hud.h"}, true},
+      {{"ui/currency_hud.cpp", 5, "ui/screens/screen_ui.h"}, false},
       {{"app/main.cpp", 2, "engine/core/log.h"}, false},
   };
   for (const Case& c : cases) {
