@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kLayers = {
     "engine/core", "engine/physics", "engine/store", "engine/anim", "engine/ui", "engine/platform",
     "engine/view", "engine/content", "foundation",  "data",        "feedback",  "ui/screens",
-    "world",       "miner",          "economy",     "level",       "monetization", "ui",
+    "world",       "miner",          "economy",     "level",       "museum",       "monetization", "ui",
     "analytics",   "autoplay",       "app",
 };
 

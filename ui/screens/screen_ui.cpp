@@ -17,9 +17,11 @@ void ScreenUI::Show() {
 }
 
 void ScreenUI::SetChildrenActive(bool active) {
-  // A child's handler may reparent or destroy siblings; walk a copy of the list.
-  const std::vector<Engine::Transform*> children = GetTransform().Children();
-  for (Engine::Transform* child : children) child->Owner().SetActive(active);
+  // A child's handler may reparent or destroy siblings; walk a copy of the
+  // list.
+  const std::vector<Engine::Transform *> children = GetTransform().Children();
+  for (Engine::Transform *child : children)
+    child->Owner().SetActive(active);
 }
 
-}  // namespace Lodestride
+} // namespace Lodestride

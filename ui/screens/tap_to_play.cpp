@@ -16,23 +16,26 @@ void TapToPlay::Hide() {
 }
 
 void TapToPlay::HandleTap() {
-  if (!waitingForTap) return;
+  if (!waitingForTap)
+    return;
   OnTapped.Invoke();
   Hide();
 }
 
 void TapToPlay::OnCreate() {
-  if (tapTarget) tapTarget->onClick.Subscribe(this, &TapToPlay::HandleTap);
+  if (tapTarget)
+    tapTarget->onClick.Subscribe(this, &TapToPlay::HandleTap);
   Show();
 }
 
 void TapToPlay::OnDestroy() {
-  if (tapTarget) tapTarget->onClick.Unsubscribe(this, &TapToPlay::HandleTap);
+  if (tapTarget)
+    tapTarget->onClick.Unsubscribe(this, &TapToPlay::HandleTap);
 }
 
-void TapToPlay::Describe(Engine::Describer<TapToPlay>& d) {
+void TapToPlay::Describe(Engine::Describer<TapToPlay> &d) {
   d.Base<ScreenUI>();
   d.Field("tapTarget", &TapToPlay::tapTarget);
 }
 
-}  // namespace Lodestride
+} // namespace Lodestride

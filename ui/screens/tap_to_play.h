@@ -1,5 +1,6 @@
-// `TapToPlay`: the start screen, open from the first frame until the player's first tap. Its
-// tap target is a button over the whole screen; only the first tap counts.
+// `TapToPlay`: the start screen, open from the first frame until the player's
+// first tap. Its tap target is a button over the whole screen; only the first
+// tap counts.
 #pragma once
 
 #include "engine/core/event.h"
@@ -8,12 +9,12 @@
 
 namespace Engine {
 class Button;
-}  // namespace Engine
+} // namespace Engine
 
 namespace Lodestride {
 
 class TapToPlay : public ScreenUI {
- public:
+public:
   /// Raised at the first tap while the screen waits for one.
   static inline Engine::StaticEvent<> OnTapped;
 
@@ -30,7 +31,7 @@ class TapToPlay : public ScreenUI {
   void OnCreate() override;
   void OnDestroy() override;
 
-  static void Describe(Engine::Describer<TapToPlay>& d);
+  static void Describe(Engine::Describer<TapToPlay> &d);
 };
 
-}  // namespace Lodestride
+} // namespace Lodestride
