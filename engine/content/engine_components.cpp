@@ -10,6 +10,8 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/view/camera.h"
 #include "engine/view/camera_follow.h"
+#include "engine/view/canvas.h"
+#include "engine/view/outline_effect.h"
 #include "engine/view/render_assets.h"
 #include "engine/view/renderers.h"
 
@@ -40,6 +42,18 @@ void DescribeCamera(Describer<Camera>& d) {
   d.Field("nearClip", &Camera::nearClip);
   d.Field("farClip", &Camera::farClip);
   d.Field("background", &Camera::background);
+}
+
+void DescribeCanvas(Describer<Canvas>& d) {
+  d.Field("worldCamera", &Canvas::worldCamera);
+  d.Field("referenceResolution", &Canvas::referenceResolution);
+  d.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
+
+void DescribeOutlineEffect(Describer<OutlineEffect>& d) {
+  d.Field("enabled", &OutlineEffect::enabled);
+  d.Field("color", &OutlineEffect::color);
+  d.Field("width", &OutlineEffect::width);
 }
 
 void DescribeCameraFollow(Describer<CameraFollow>& d) {
@@ -115,6 +129,8 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer", &DescribeSpriteRenderer);
   ComponentRegistry::Register<Camera>("Camera", &DescribeCamera);
   ComponentRegistry::Register<CameraFollow>("CameraFollow", &DescribeCameraFollow);
+  ComponentRegistry::Register<Canvas>("Canvas", &DescribeCanvas);
+  ComponentRegistry::Register<OutlineEffect>("OutlineEffect", &DescribeOutlineEffect);
   ComponentRegistry::Register<BoxCollider>("BoxCollider", &DescribeBoxCollider);
   ComponentRegistry::Register<SphereCollider>("SphereCollider", &DescribeSphereCollider);
   ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider", &DescribeCapsuleCollider);
