@@ -64,16 +64,22 @@ std::optional<int64_t> ResidentBytes() {
 #endif
 }
 
-/// Every pool's copies in use and waiting; a copy made since start counts as well.
-std::vector<SimReport::PoolCount> PoolCounts() {
-  std::vector<SimReport::PoolCount> counts;
+/// Writes each pool's copies into `counts`, one entry per pool in the pool's order; entries
+/// already named after their pool are only overwritten, so a prepared sample allocates nothing. A copy made since start counts as in use or waiting.
+void FillPoolCounts(std::vector<SimReport::PoolCount>& counts) {
   const auto* pool = QuilResources::QuilUtils::ObjectPool::Instance();
-  if (pool == nullptr) return counts;
-  for (const auto& definition : pool->objects) {
-    const int idle = static_cast<int>(pool->IdleCount(definition.id));
-    counts.push_back({definition.id, definition.qty + definition.instantiations - idle, idle});
+  if (pool == nullptr) {
+    counts.clear();
+    return;
   }
-  return counts;
+  counts.resize(pool->objects.size());
+  for (size_t i = 0; i < pool->objects.size(); ++i) {
+    const auto& definition = pool->objects[i];
+    const int idle = static_cast<int>(pool->IdleCount(definition.id));
+    if (counts[i].id != definition.id) counts[i].id = definition.id;
+    counts[i].taken = definition.qty + definition.instantiations - idle;
+    counts[i].idle = idle;
+  }
 }
 
 }  // namespace
@@ -146,7 +152,20 @@ std::optional<std::string> SimRunner::OpenStore() {
 }
 
 void SimRunner::Play(int64_t frames) {
+  PrepareMinutes((frames_ + frames) / kFramesPerMinute);
   for (int64_t i = 0; i < frames; ++i) Frame();
+}
+
+// The report's entries for the minutes ahead are made before they are played, so the memory a
+// sample reads does not count the report's own growth.
+void SimRunner::PrepareMinutes(int64_t minutes) {
+  const auto wanted = static_cast<size_t>(minutes);
+  report_.coinsByMinute.reserve(wanted);
+  if (!report_.samples) return;
+  report_.samples->reserve(wanted);
+  SimReport::Sample prepared;
+  FillPoolCounts(prepared.pools);
+  while (report_.samples->size() + spareSamples_.size() < wanted) spareSamples_.push_back(prepared);
 }
 
 void SimRunner::Frame() {
@@ -196,8 +215,16 @@ void SimRunner::NoteMinute() {
 
 void SimRunner::NoteSample() {
   const auto now = std::chrono::steady_clock::now();
-  report_.samples->push_back({static_cast<int>(frames_ / kFramesPerMinute), ResidentBytes(), PoolCounts(),
-                              std::chrono::duration<double>(now - minuteStart_).count()});
+  SimReport::Sample sample;
+  if (!spareSamples_.empty()) {
+    sample = std::move(spareSamples_.back());
+    spareSamples_.pop_back();
+  }
+  sample.minute = static_cast<int>(frames_ / kFramesPerMinute);
+  sample.residentBytes = ResidentBytes();
+  FillPoolCounts(sample.pools);
+  sample.frameSeconds = std::chrono::duration<double>(now - minuteStart_).count();
+  report_.samples->push_back(std::move(sample));
   minuteStart_ = now;
 }
 

@@ -89,6 +89,7 @@ class SimRunner {
   void NoteLevels();
   void NoteMinute();
   void NoteSample();
+  void PrepareMinutes(int64_t minutes);
   void Progress(const std::string& line) const;
   std::string Summary() const;
 
@@ -102,6 +103,8 @@ class SimRunner {
   bool observedStore_ = false;
   std::chrono::steady_clock::time_point minuteStart_;
   SimReport report_;
+  /// Samples made ahead for the minutes still to play.
+  std::vector<SimReport::Sample> spareSamples_;
   Engine::EventToken enteredToken_ = 0;
 };
 
