@@ -8,6 +8,7 @@
 #include "engine/view/render_assets.h"
 #include "world/mining_terrain.h"
 #include "world/ore_materials.h"
+#include "world/ore_sprites.h"
 
 namespace Lodestride {
 namespace {
@@ -102,7 +103,9 @@ void GameContent::ResolveOreAssets(const std::string& folder) {
         OreMaterials::Add(*name, material);
       }
     }
-    assets.Find<Engine::Sprite>("hudSprite", definition.hudSprite, "Sprite");
+    if (auto* sprite = assets.Find<Engine::Sprite>("hudSprite", definition.hudSprite, "Sprite")) {
+      OreSprites::Add(definition.hudSprite, sprite);
+    }
   }
 }
 

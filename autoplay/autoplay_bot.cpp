@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/ui/button.h"
 #include "miner/miner.h"
 #include "world/collectable_ore.h"
 #include "world/mining_block.h"
@@ -64,6 +65,7 @@ AutoplayBot::AutoplayBot(const Engine::Scene& level, Engine::Joystick& stick, Au
 AutoplayBot::~AutoplayBot() { Miner::OnMine.Unsubscribe(swingToken_); }
 
 void AutoplayBot::Step() {
+  CloseOpenScreen();
   if (view_.PlayerMiner() == nullptr || view_.Zones().empty()) return;
   const double now = Engine::Time::GameTime();
   if (!zoneKnown_) {
@@ -82,6 +84,14 @@ void AutoplayBot::Step() {
   NoteIdleCollection();
   Decide();
   Act(now);
+}
+
+// One press a frame: what a press opens or closes shows in the next frame's look.
+void AutoplayBot::CloseOpenScreen() {
+  Engine::Button* button = view_.OpenScreenButton();
+  if (button == nullptr) return;
+  button->Click();
+  ++screenTaps_;
 }
 
 // ---- Deciding --------------------------------------------------------------------------------

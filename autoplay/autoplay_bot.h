@@ -3,9 +3,10 @@
 // picks up the pieces lying near it, takes a full stack to the zone's ore buyer, pays its
 // coins into the upgrade with the cheapest price shown while they last, empties the idle miner
 // when its pile is worth the walk, and moves on to the next zone once the zone's completion
-// reaches the mark it was given. It sees what a player sees (see level_view.h), decides every
-// frame, and draws its only random choices (which way to side-step) from the run's source, so a
-// seed replays its whole game.
+// reaches the mark it was given. A screen open over the level (tap to play, a fossil, a letter)
+// it closes first by pressing the button the screen shows, as a player would. It sees what a
+// player sees (see level_view.h), decides every frame, and draws its only random choices (which
+// way to side-step) from the run's source, so a seed replays its whole game.
 #pragma once
 
 #include <map>
@@ -63,6 +64,8 @@ class AutoplayBot {
   int WorkingZone() const { return workingZone_; }
   const LevelView& View() const { return view_; }
   int Swings() const { return swings_; }
+  /// Buttons pressed on open screens.
+  int ScreenTaps() const { return screenTaps_; }
   int Sales() const { return sales_; }
   /// Game seconds when the backpack first emptied at the buyer.
   std::optional<double> FirstSaleAt() const { return firstSaleAt_; }
@@ -75,6 +78,8 @@ class AutoplayBot {
     double price = 0.0;
   };
 
+  /// Presses the button of an open screen, if one shows.
+  void CloseOpenScreen();
   void Decide();
   bool KeepsCurrentErrand(const ZoneSight& zone, const UpgradeChoice& cheapest) const;
   /// `building`: the upgrade to stand in, for Errand::Upgrade.
@@ -125,6 +130,7 @@ class AutoplayBot {
 
   double lastSwing_ = -1e9;
   int swings_ = 0;
+  int screenTaps_ = 0;
   int sales_ = 0;
   std::optional<double> firstSaleAt_;
   int lastCarried_ = 0;

@@ -15,10 +15,12 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/view/renderers.h"
 #include "level/zone.h"
 #include "miner/miner.h"
+#include "ui/screens/screen_ui.h"
 #include "world/collectable_ore.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
@@ -74,6 +76,7 @@ std::vector<Engine::Ref<MiningTerrain>> TerrainsBelow(const Engine::SceneObject&
 LevelView::LevelView(const Engine::Scene& level) : level_(level) {
   miner_ = level.FindObjectOfType<Miner>();
   LookAtZones();
+  for (ScreenUI* screen : level.FindObjectsOfType<ScreenUI>(true)) screens_.emplace_back(screen);
 }
 
 void LevelView::LookAtZones() {
@@ -217,6 +220,21 @@ std::vector<CollectableOre*> LevelView::LyingPieces() const {
 std::optional<int> LevelView::IdleMinerStore() const {
   if (Leading(BuildingKind::IdleMiner) == nullptr) return std::nullopt;
   return Building_IdleMiner::numberOfOres.Get();
+}
+
+// A screen shows through its children; a button on the screen's own object is there even while
+// the screen is closed, so only those below its children count.
+Engine::Button* LevelView::OpenScreenButton() const {
+  for (const Engine::Ref<ScreenUI>& ref : screens_) {
+    const ScreenUI* screen = ref.Get();
+    if (screen == nullptr || !screen->Owner().ActiveInHierarchy()) continue;
+    for (const Engine::Transform* part : screen->GetTransform().Children()) {
+      for (Engine::Button* button : part->Owner().GetComponentsInChildren<Engine::Button>()) {
+        if (button->IsInteractable()) return button;
+      }
+    }
+  }
+  return nullptr;
 }
 
 // A player knows a building by its drawn model and circle: one the tutorial still hides is not

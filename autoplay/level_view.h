@@ -1,6 +1,7 @@
 // `LevelView`: what a player of the level sees on the screen, read off the scene by component:
 // the zones in walking order with the standing blocks of their terrains and their buildings,
-// the miner's stack and its capacity, the coins, and the price shown on each upgrade building.
+// the miner's stack and its capacity, the coins, the price shown on each upgrade building, and
+// the buttons of the screens open over the level.
 // The bot decides from this alone; it never reads a save or an object's name, and a building
 // the page does not draw does not exist for it.
 #pragma once
@@ -14,6 +15,7 @@
 #include "world/block_state.h"
 
 namespace Engine {
+class Button;
 class Scene;
 class SceneObject;
 }  // namespace Engine
@@ -25,6 +27,7 @@ class Building_Upgradable;
 class CollectableOre;
 class Miner;
 class MiningTerrain;
+class ScreenUI;
 class Zone;
 
 enum class BuildingKind { OreBuyer, Pickaxe, Stack, IdleMiner };
@@ -56,7 +59,7 @@ struct UpgradeSight {
 
 class LevelView {
  public:
-  /// Looks at `level` once: zones, terrains, buildings and the miner do not come and go.
+  /// Looks at `level` once: zones, terrains, buildings, screens and the miner do not come and go.
   explicit LevelView(const Engine::Scene& level);
 
   /// Ordered by id; a level without zones shows as one zone 0 holding everything.
@@ -84,6 +87,9 @@ class LevelView {
   std::vector<CollectableOre*> LyingPieces() const;
   /// Ores waiting on the idle miner; absent when the level has none.
   std::optional<int> IdleMinerStore() const;
+  /// The first button a player could press on a screen that is open (its parts drawn), if
+  /// any: the screen's tap target or its close button.
+  Engine::Button* OpenScreenButton() const;
   /// Whether the building is there for the player: switched on by its zone and drawn.
   static bool Works(const BuildingSight& building);
   /// One of the objects the building shows while active (its model, its circle) is drawn.
@@ -98,6 +104,7 @@ class LevelView {
 
   const Engine::Scene& level_;
   std::vector<ZoneSight> zones_;
+  std::vector<Engine::Ref<ScreenUI>> screens_;
   Engine::Ref<Miner> miner_;
 };
 

@@ -1,33 +1,23 @@
 // What the ore buyer asks of the HUD when coins arrive, held apart from the HUD so the buyer
-// need not know it. `CoinCollectedOnUI` derives from it, so the call reads as its own
-// (`CoinCollectedOnUI::ShowWithPunchAnimation`). Until the HUD draws it, the last amount and
-// prefix are kept for whoever shows them.
+// need not know it: the "+39" that punches over the coin counter. The call is raised as an
+// event that the HUD's coin pop-up (`CoinCollectedOnUI`) answers; with no pop-up in the scene
+// nobody listens and nothing shows.
 #pragma once
 
 #include <string>
 
-#include "engine/core/statics.h"
+#include "engine/core/event.h"
 
 namespace Lodestride {
 
-struct CoinPunch {
-  double value = 0;
-  std::string prefix;
-  int count = 0;
-};
-
 class CoinPunchCalls {
  public:
-  static void ShowWithPunchAnimation(double value, const std::string& prefix) {
-    CoinPunch& p = last_.Get();
-    p.value = value;
-    p.prefix = prefix;
-    ++p.count;
-  }
-  static const CoinPunch& LastPunch() { return last_.Get(); }
+  /// (amount, text put before it), for whoever shows the punch.
+  static inline Engine::StaticEvent<double, const std::string&> OnPunchAsked;
 
- private:
-  static inline Engine::StaticValue<CoinPunch> last_{CoinPunch()};
+  static void ShowWithPunchAnimation(double value, const std::string& additionalChar) {
+    OnPunchAsked.Invoke(value, additionalChar);
+  }
 };
 
 }  // namespace Lodestride

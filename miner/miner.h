@@ -21,6 +21,7 @@
 #include "miner/miner_boosts.h"
 #include "miner/miner_mining.h"
 #include "miner/miner_stack.h"
+#include "miner/ores_mined_text.h"
 #include "world/miner_events.h"
 
 namespace Engine {
@@ -67,7 +68,7 @@ class Miner : public BaseInstance<Miner> {
   /// The reach sphere is swept this far straight up.
   static constexpr float kReachSweep = 0.11f;
   /// Saved counts above this are taken as damage, not as ores.
-  static constexpr int kMostOresOfAKind = 1000000000;
+  static constexpr int kMostOresOfAKind = OresMinedText::kMostOresOfAKind;
   static constexpr float kStackReportDelay = 0.1f;
 
   using OreRun = MinerStack::OreRun;

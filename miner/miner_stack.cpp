@@ -3,12 +3,10 @@
 #include "miner/miner_stack.h"
 
 #include <algorithm>
-#include <climits>
 #include <string_view>
 
 #include "data/ore_table.h"
 #include "engine/core/log.h"
-#include "engine/core/number_text.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "feedback/quil_haptics_vibrator.h"
@@ -17,6 +15,7 @@
 #include "foundation/save_system.h"
 #include "foundation/string_extensions.h"
 #include "miner/miner.h"
+#include "miner/ores_mined_text.h"
 #include "world/collectable_ore.h"
 
 namespace Lodestride {
@@ -32,20 +31,10 @@ int CeilDiv(int value, int divisor) {
   return divisor <= 0 ? value : (value + divisor - 1) / divisor;
 }
 
-bool IsSavableName(std::string_view name) {
-  return !name.empty() && name.find_first_of(",;") == std::string_view::npos;
-}
+void WarnSaved(std::string_view key, const std::string& what) { OresMinedText::WarnSkipped(kLog, key, what); }
 
-void WarnSaved(std::string_view key, const std::string& what) {
-  kLog.Warning("Saved \"" + std::string(key) + "\": " + what + "; skipped");
-}
-
-/// A name a save may hold: savable, and in the miner's ore table when it has one.
 bool IsKnownOre(const Miner& miner, const std::string& name) {
-  if (!IsSavableName(name)) return false;
-  if (!miner.oreTable) return true;
-  return miner.oreTable->definitionsDictionary.find(name) !=
-         miner.oreTable->definitionsDictionary.end();
+  return OresMinedText::IsKnownOre(name, miner.oreTable.Get());
 }
 
 float FlightTime(const Miner& miner) {
@@ -89,7 +78,7 @@ void MinerStack::CollectBlock(Miner& miner, CollectableOre* newBlock, float time
 }
 
 void MinerStack::CollectBlock(Miner& miner, const std::string& oreName, float time) {
-  if (!IsSavableName(oreName)) {
+  if (!OresMinedText::IsSavableName(oreName)) {
     kLog.Error("Refused to carry an ore named \"" + oreName + "\": it cannot be saved");
     return;
   }
@@ -301,30 +290,9 @@ void MinerStack::LoadStack(Miner& miner) {
       Miner::kStackReportDelay, [this, &miner] { ReportLoadedStack(miner); }, &miner);
 }
 
-// Each "name,count;" entry stands alone: a damaged one is skipped and the rest still load.
+// A damaged entry is skipped and the rest still load (see OresMinedText).
 void MinerStack::LoadCarriedOres(const Miner& miner, const std::string& saved) {
-  const std::string_view key = SaveKeys::OresMined;
-  for (std::string_view entry : StringExtensions::Split(saved, ';')) {
-    if (entry.empty()) continue;
-    const std::vector<std::string_view> pair = StringExtensions::Split(entry, ',');
-    if (pair.size() != 2) {
-      WarnSaved(key, "entry \"" + std::string(entry) + "\" is not a name and a count");
-      continue;
-    }
-    const std::string name(pair[0]);
-    const std::optional<int> count = Engine::NumberText::TryParseInt(pair[1]);
-    if (!count || *count < 0 || *count > Miner::kMostOresOfAKind ||
-        *count > INT_MAX - carriedCount_) {
-      WarnSaved(key, "count \"" + std::string(pair[1]) + "\" of " + name +
-                         " is not a sane number of ores");
-      continue;
-    }
-    if (!IsKnownOre(miner, name)) {
-      WarnSaved(key, "unknown ore \"" + name + "\"");
-      continue;
-    }
-    if (*count > 0) AddCarried(name, *count);
-  }
+  for (const OreCount& kind : OresMinedText::Read(saved, miner.oreTable.Get(), kLog)) AddCarried(kind.name, kind.count);
 }
 
 // No more pieces than the carried ores need: a piece standing for no ore would never leave.

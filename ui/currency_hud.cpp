@@ -1,5 +1,7 @@
 #include "ui/currency_hud.h"
 
+#include <algorithm>
+
 #include "economy/currency_manager.h"
 #include "engine/content/describe.h"
 #include "engine/core/number_text.h"
@@ -24,27 +26,24 @@ void CurrencyHUD::CurrencyChanged(double oldValue, double newValue) {
   Show(newValue);
 }
 
+// Only a counter on screen counts: one switched off, or under a switched-off parent, shows the
+// final balance at once.
 void CurrencyHUD::AnimateChange(double from, double to, float time) {
-  if (!Owner().ActiveSelf()) {
-    Show(to);
-    return;
-  }
   StopAllRoutines();
   countingTo_.reset();
-  // Under a switched-off parent no routine starts: the counter still has to be right.
-  if (!StartRoutine(Count(from, to, time))) Show(to);
+  if (!IsActiveAndEnabled() || !StartRoutine(Count(from, to, time))) Show(to);
 }
 
-// The loop tests the time measured a frame earlier, so the last step may show a little past
-// `to` before `to` itself lands.
+// The time counted never runs past the count's own, so no frame shows beyond `to`.
 Engine::Routine CurrencyHUD::Count(double from, double to, float time) {
   countingTo_ = to;
   const double start = Engine::Time::GameTime();
+  const double length = time;
   double elapsed = 0.0;
   Show(from);
-  while (elapsed < time) {
-    elapsed = Engine::Time::GameTime() - start;
-    Show(from + Engine::NumberText::RoundHalfToEven((to - from) * elapsed / time));
+  while (elapsed < length) {
+    elapsed = std::min(Engine::Time::GameTime() - start, length);
+    Show(from + Engine::NumberText::RoundHalfToEven((to - from) * elapsed / length));
     co_await Engine::NextFrame{};
   }
   Show(to);

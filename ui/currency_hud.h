@@ -31,8 +31,9 @@ class CurrencyHUD : public Engine::Behaviour {
   /// (old balance, new balance): counts when animated and a count takes time, else shows the
   /// new balance at once.
   void CurrencyChanged(double oldValue, double newValue);
-  /// Counts from `from` to `to` over `time` game seconds, replacing a count under way. A HUD
-  /// that cannot count (its object or a parent off, itself disabled) shows `to` at once.
+  /// Counts from `from` to `to` over `time` game seconds, replacing a count under way; no frame
+  /// shows a value past `to`. A HUD that cannot count (its object or a parent off, itself
+  /// disabled) shows `to` at once.
   void AnimateChange(double from, double to, float time);
   void SetAnimationTime(float time) { animationTime = time; }
   bool IsAnimated() const { return animateChange; }

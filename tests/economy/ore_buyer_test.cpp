@@ -10,6 +10,7 @@
 
 #include "analytics/tutorial_manager.h"
 #include "economy/building_ore_buyer.h"
+#include "economy/coin_punch_calls.h"
 #include "economy/currency_manager.h"
 #include "economy/interactable.h"
 #include "engine/anim/animator.h"
@@ -26,7 +27,6 @@
 #include "miner/miner.h"
 #include "monetization/monetization_manager.h"
 #include "tests/world/world_fixture.h"
-#include "ui/coin_collected_on_ui.h"
 #include "world/collectable_ore.h"
 
 namespace {
@@ -58,6 +58,8 @@ class OreBuyer : public TestSupport::WorldFixture {
       credits.push_back(total);
     });
     Building_OreBuyer::OnAnySellOre.Subscribe([this] { events.push_back("any sale"); });
+    Lodestride::CoinPunchCalls::OnPunchAsked.Subscribe(
+        [this](double value, const std::string& before) { punches.push_back(before + Amount(value)); });
   }
   // Whatever the objects do as they go away still reaches this fixture's records.
   ~OreBuyer() override { scene.DestroyAllObjects(); }
@@ -126,6 +128,8 @@ class OreBuyer : public TestSupport::WorldFixture {
   Building_OreBuyer* buyer = nullptr;
   std::vector<std::string> events;
   std::vector<double> credits;
+  /// What the coin pop-up was asked to show.
+  std::vector<std::string> punches;
   int buyerSales = 0;
 };
 
@@ -171,8 +175,7 @@ TEST_F(OreBuyer, ThreeOresAtFiveAndTwoAtTwelveAreCreditedOnceThePiecesHaveArrive
   Seconds(0.2f);
   EXPECT_EQ(CurrencyManager::Currency(), 39);
   EXPECT_THAT(events, ElementsAre("any sale", "coins 0 -> 39", "exchanged 39"));
-  EXPECT_EQ(Lodestride::CoinCollectedOnUI::LastPunch().value, 39);
-  EXPECT_EQ(Lodestride::CoinCollectedOnUI::LastPunch().prefix, "+");
+  EXPECT_THAT(punches, ElementsAre("+39"));
   EXPECT_EQ(MonetizationManager::InterstitialRequests(), 1);
 }
 
@@ -219,7 +222,7 @@ TEST_F(OreBuyer, AnEmptyStackSellsNothing) {
   EXPECT_TRUE(events.empty()) << "no sale sound, no coins, no exchange";
   EXPECT_EQ(buyerSales, 0);
   EXPECT_FALSE(InteractTriggered());
-  EXPECT_EQ(Lodestride::CoinCollectedOnUI::LastPunch().count, 0);
+  EXPECT_THAT(punches, testing::IsEmpty());
   EXPECT_EQ(MonetizationManager::InterstitialRequests(), 0);
 }
 

@@ -393,6 +393,9 @@ TEST_F(MinerStack, ADamagedSaveLoadsWhatReadsAndNamesTheRest) {
       {"Ore01,-2;Ore02,1;", {{"Ore02", 1}}, "count \"-2\" of Ore01 is not a sane number of ores"},
       {"Ore01,2000000000;Ore02,1;", {{"Ore02", 1}}, "count \"2000000000\" of Ore01 is not a sane number of ores"},
       {"Ore01;Ore02,1;", {{"Ore02", 1}}, "entry \"Ore01\" is not a name and a count"},
+      {"Ore01,0;Ore02,1;", {{"Ore02", 1}}, "count \"0\" of Ore01 is not a sane number of ores"},
+      {"Ore02,1;Ore01,2;Ore02,3;", {{"Ore02", 4}, {"Ore01", 2}}, ""},
+      {"Ore01,2;Ore02,3", {{"Ore01", 2}, {"Ore02", 3}}, ""},
       {"Ore01,900000000;Ore02,4;", {{"Ore01", 900000000}, {"Ore02", 4}}, ""},
   };
   for (const DamagedSave& c : cases) {

@@ -1,7 +1,8 @@
 // The coin counter: it shows the balance from the first frame, shows a change at once or counts
-// to it through whole steps (halves to the even neighbour) over game time, restarts a count from
-// the new change's old balance, lands on the final balance whenever it cannot count, writes
-// every amount as amount text, and lets go of the balance when it is destroyed.
+// to it through whole steps (halves to the even neighbour) over game time, never showing a value
+// past the final balance, restarts a count from the new change's old balance, lands on the final
+// balance whenever it cannot count, writes every amount as amount text, and lets go of the
+// balance when it is destroyed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -118,7 +119,8 @@ TEST_F(CoinCounter, ACountShowsWholeStepsOfTheDifferenceThenTheFinalBalance) {
   const std::vector<Case> cases = {
       {"up; 2.5 goes to 2, 7.5 to 8", 0, 10, 1.0f, "0", {"1", "2", "4", "5", "6", "8", "9", "10", "10", "10"}},
       {"down; -2.5 goes to -2, -7.5 to -8", 10, 0, 1.0f, "10", {"9", "8", "6", "5", "4", "2", "1", "0", "0", "0"}},
-      {"the last step past the end, then the end", 0, 100, 0.3f, "0", {"42", "83", "125", "100", "100"}},
+      {"a frame past the count's time lands on the end", 0, 100, 0.3f, "0", {"42", "83", "100", "100", "100"}},
+      {"counting down, never below the end", 100, 0, 0.3f, "100", {"58", "17", "0", "0"}},
       {"amount text on every step", 0, 10000, 1.0f, "0",
        {"1.2K", "2.5K", "3.7K", "5.0K", "6.2K", "7.5K", "8.7K", "10.0K", "10.0K"}},
       {"a fractional start keeps its fraction; 0.5 goes to 0, 1.5 to 2", 12.5, 14.5, 0.5f, "12.5",

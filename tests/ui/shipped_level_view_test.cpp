@@ -1,5 +1,5 @@
 // The shipped level "Mine" as a front-end draws it (the frame snapshot after the level's first
-// frames): the HUD chips for coins, stack and pickaxe and how they follow play, the camera that
+// frames): the HUD under the canvas and how its texts follow play, the camera that
 // follows the miner and shows it with the blocks ahead on a portrait phone screen, and the
 // miner's model of body, head and pickaxe, which adds nothing the physics would meet.
 #include <gmock/gmock.h>
@@ -11,9 +11,11 @@
 #include <string>
 
 #include "app/game_content.h"
+#include "economy/building_ore_buyer.h"
 #include "economy/building_stack_capacity.h"
 #include "economy/building_tool_upgrade.h"
 #include "economy/currency_manager.h"
+#include "economy/interactable.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -21,11 +23,15 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
+#include "engine/view/camera.h"
 #include "engine/view/camera_follow.h"
+#include "engine/view/canvas.h"
 #include "engine/view/renderers.h"
 #include "engine/view/view_snapshot.h"
+#include "foundation/giant_number_converter.h"
 #include "level/zone.h"
 #include "miner/miner.h"
+#include "ui/canvas_manager.h"
 #include "world/mining_block.h"
 
 namespace {
@@ -82,9 +88,24 @@ class ShippedLevelView : public testing::Test {
     ADD_FAILURE() << "no chip " << name;
     return {};
   }
-  std::string StackChip(int carried, int level) const {
-    return std::to_string(carried) + "/" +
-           std::to_string(content.Economy().stackCapacityTable.GetLevelCapacity(level));
+  /// Whether a widget of that name is drawn.
+  bool Shown(const std::string& name) {
+    for (const ViewSnapshot::UiNode& node : Capture().Ui()) {
+      if (node.name == name) return true;
+    }
+    return false;
+  }
+  std::string CapacityChip(int level) const {
+    return "/ " + std::to_string(content.Economy().stackCapacityTable.GetLevelCapacity(level));
+  }
+  /// Walks the miner into the range of zone 0's ore buyer and waits for the coins.
+  void SellAtTheFirstBuyer() {
+    const auto* buyer = scene.FindObjectOfType<Lodestride::Building_OreBuyer>(true);
+    ASSERT_NE(buyer, nullptr);
+    const auto* range = buyer->Owner().GetComponentInChildren<Lodestride::Interactable>(true);
+    ASSERT_NE(range, nullptr);
+    PlaceMiner(range->GetTransform().Position());
+    Seconds(2.0f);
   }
   Vector3 MinerAt() const { return miner->GetTransform().Position(); }
   void PlaceMiner(Vector3 at) {
@@ -124,44 +145,57 @@ class ShippedLevelView : public testing::Test {
   Miner* miner = nullptr;
 };
 
-TEST_F(ShippedLevelView, TheHudShowsCoinsStackAndPickaxeUnderOneCanvasFromTheStart) {
+TEST_F(ShippedLevelView, TheHudLoadsUnderTheCanvasWithItsTextsFromTheStart) {
+  const auto* hud = Lodestride::CanvasManager::Instance();
+  ASSERT_NE(hud, nullptr);
+  const Engine::SceneObject* canvas = scene.Find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(hud->Owner().ParentObject(), canvas) << "the HUD is one child of the canvas";
+  const auto* eye = scene.FindWithTag(Lodestride::CanvasManager::kCanvasCameraTag);
+  ASSERT_NE(eye, nullptr);
+  EXPECT_EQ(canvas->GetComponent<Engine::Canvas>()->worldCamera.Get(), eye->GetComponent<Engine::Camera>());
+  EXPECT_EQ(Capture().Camera().position, scene.Find("Main Camera")->GetTransform().Position())
+      << "the canvas camera never takes over the view";
+
   EXPECT_EQ(Chip("Coins"), "0");
-  EXPECT_EQ(Chip("Stack"), StackChip(0, 0));
-  EXPECT_EQ(Chip("Pickaxe"), "Pickaxe Lv 1");
-  int canvas = -1;
-  for (size_t i = 0; i < snapshot.Ui().size(); ++i) {
-    if (snapshot.Ui()[i].name == "Canvas") canvas = static_cast<int>(i);
-  }
-  ASSERT_GE(canvas, 0);
-  const auto& ui = snapshot.Ui();
-  for (const ViewSnapshot::UiNode& node : ui) {
-    if (!node.hasText) continue;
-    const bool onCanvas = node.parent == canvas;
-    const bool onAButtonOfIt = node.parent >= 0 && ui[node.parent].hasButton && ui[node.parent].parent == canvas;
-    EXPECT_TRUE(onCanvas || onAButtonOfIt) << node.name << " sits on the canvas or on one of its buttons";
+  EXPECT_EQ(Chip("ZoneName"), "Sandstone Quarry");
+  EXPECT_EQ(Chip("ZonePct"), "0 %");
+  EXPECT_EQ(Chip("PickaxeLevel"), "LVL 1");
+  EXPECT_EQ(Chip("OreTotal"), "0");
+  EXPECT_EQ(Chip("CapacityText"), CapacityChip(0));
+  EXPECT_EQ(Chip("Text"), "Tap to play") << "the tap-to-play screen is open";
+  EXPECT_EQ(Chip("JoystickHint"), "Drag anywhere to walk");
+  for (const char* hidden : {"MuseumButton", "NewZoneBanner", "KeyIndicator", "Holder"}) {
+    EXPECT_FALSE(Shown(hidden)) << hidden;
   }
 }
 
-TEST_F(ShippedLevelView, TheHudFollowsCoinsOresAndUpgrades) {
+TEST_F(ShippedLevelView, TheHudFollowsCoinsOresASaleAndUpgrades) {
   Lodestride::CurrencyManager::SetCurrency(1234);
   Seconds(0.1f);
   const std::string counting = Chip("Coins");
   EXPECT_NE(counting, "0");
-  EXPECT_NE(counting, "1.2K") << "the shipped counter counts up to a sale";
+  EXPECT_NE(counting, "1.2K") << "the shipped counter counts up to a change";
   Seconds(1.0f);
   EXPECT_EQ(Chip("Coins"), "1.2K");
 
   for (int i = 0; i < 3; ++i) miner->CollectBlock("Ore01", 0.0f);
-  EXPECT_EQ(Chip("Stack"), StackChip(3, 0));
-  miner->DecreaseOreQuantity(1);
-  EXPECT_EQ(Chip("Stack"), StackChip(2, 0));
+  EXPECT_EQ(Chip("OreTotal"), "3");
+  EXPECT_EQ(Chip("Count"), "3") << "one row, of Ore01";
+  SellAtTheFirstBuyer();
+  EXPECT_EQ(Chip("OreTotal"), "0");
+  EXPECT_FALSE(Shown("OreCountRow")) << "the row of the kind sold out is gone";
+  const double paid = Lodestride::CurrencyManager::Currency() - 1234;
+  ASSERT_GT(paid, 0.0);
+  EXPECT_TRUE(Shown("Holder"));
+  EXPECT_EQ(Chip("Value"), "+" + Lodestride::GiantNumberConverter::ConvertGiantNumber(paid, 0));
 
   ASSERT_FALSE(Lodestride::Building_StackCapacity::Instances().empty());
   Lodestride::Building_StackCapacity::Instances().front()->Upgrade();
-  EXPECT_EQ(Chip("Stack"), StackChip(2, 1));
+  EXPECT_EQ(Chip("CapacityText"), CapacityChip(1));
   ASSERT_FALSE(Lodestride::Building_ToolUpgrade::Instances().empty());
   Lodestride::Building_ToolUpgrade::Instances().front()->Upgrade();
-  EXPECT_EQ(Chip("Pickaxe"), "Pickaxe Lv 2");
+  EXPECT_EQ(Chip("PickaxeLevel"), "LVL 2");
 }
 
 TEST_F(ShippedLevelView, ThePortraitViewAgreesWithTheStickAndShowsTheWayAhead) {
