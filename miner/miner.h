@@ -52,6 +52,7 @@ class Miner : public BaseInstance<Miner> {
   static constexpr auto& OnStackSizeChanged = MinerEvents::OnStackSizeChanged;
   static constexpr auto& OnMaxCapacityReached = MinerEvents::OnMaxCapacityReached;
   static constexpr auto& OnMaxCapacityLiberated = MinerEvents::OnMaxCapacityLiberated;
+  static constexpr auto& OnLoadedOresDropped = MinerEvents::OnLoadedOresDropped;
   static constexpr auto& OnSpeedBoostStarted = MinerEvents::OnSpeedBoostStarted;
   static constexpr auto& OnStrengthBoostStarted = MinerEvents::OnStrengthBoostStarted;
   static constexpr auto& OnReachBoostStarted = MinerEvents::OnReachBoostStarted;

@@ -336,6 +336,7 @@ void MinerStack::CapLoadedStack(Miner& miner) {
     const int dropped = std::min(top.count, carriedCount_ - capacity);
     top.count -= dropped;
     carriedCount_ -= dropped;
+    MinerEvents::OnLoadedOresDropped.Invoke(top.name, dropped);
     if (top.count == 0) blocksCollected_.pop_back();
   }
   std::vector<Engine::SerialRef<CollectableOre>>& pile = miner.blocksInBackpack;

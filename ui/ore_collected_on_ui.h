@@ -1,7 +1,8 @@
-// `OreCollectedOnUI`: the HUD's per-kind ore list. One row per ore kind in the backpack, made
-// from a row template under a start point, showing the kind's icon and count; a kind's row goes
-// when its last ore leaves the stack, and the rows below it close up, so the list never has a
-// gap or two rows in one place. The counts are rebuilt from the saved stack at every load.
+// `OreCollectedOnUI`: the HUD's per-kind ore list. One row per ore kind in the
+// backpack, made from a row template under a start point, showing the kind's
+// icon and count; a kind's row goes when its last ore leaves the stack, and the
+// rows below it close up, so the list never has a gap or two rows in one place.
+// The counts are rebuilt from the saved stack at every load.
 #pragma once
 
 #include <string>
@@ -13,9 +14,8 @@
 namespace Engine {
 class RectTransform;
 class SceneObject;
-template <class T>
-class Describer;
-}  // namespace Engine
+template <class T> class Describer;
+} // namespace Engine
 
 namespace Lodestride {
 
@@ -23,8 +23,9 @@ class OreCollectedView;
 class OreTable;
 
 class OreCollectedOnUI : public Engine::Behaviour {
- public:
-  /// Gives each kind's icon (`hudSprite`); also which names a saved stack may hold.
+public:
+  /// Gives each kind's icon (`hudSprite`); also which names a saved stack may
+  /// hold.
   Engine::Ref<OreTable> oreTable;
   /// One row, carrying an OreCollectedView.
   Engine::Ref<Engine::SceneObject> oreCountHudTemplate;
@@ -45,23 +46,27 @@ class OreCollectedOnUI : public Engine::Behaviour {
   void OnCreate() override;
   void OnDestroy() override;
 
-  void OreCollected(const std::string& oreName);
+  void OreCollected(const std::string &oreName);
   /// An ore kind the list does not show changes nothing.
-  void OreRemoved(const std::string& oreName);
+  void OreRemoved(const std::string &oreName);
+  /// Ores of the saved stack the miner dropped at load; like `count` removals
+  /// at once.
+  void LoadedOresDropped(const std::string &oreName, int count);
 
   /// The kinds shown, top row first.
-  const std::vector<TrackedOre>& Tracked() const { return tracked_; }
+  const std::vector<TrackedOre> &Tracked() const { return tracked_; }
 
-  static void Describe(Engine::Describer<OreCollectedOnUI>& d);
+  static void Describe(Engine::Describer<OreCollectedOnUI> &d);
 
- private:
-  TrackedOre* Find(const std::string& oreName);
-  Engine::SceneObject* MakeRow(const std::string& oreName);
-  static void ShowCount(const TrackedOre& ore);
+private:
+  TrackedOre *Find(const std::string &oreName);
+  Engine::SceneObject *MakeRow(const std::string &oreName);
+  static void ShowCount(const TrackedOre &ore);
   /// Row i sits i rows below the start.
   void PlaceRows();
+  void Remove(const std::string &oreName, int count);
 
   std::vector<TrackedOre> tracked_;
 };
 
-}  // namespace Lodestride
+} // namespace Lodestride

@@ -16,41 +16,55 @@ namespace {
 
 constexpr Engine::OwnerLog kLog{"SimpleOreCollectedOnUI"};
 
-}  // namespace
+} // namespace
 
 void SimpleOreCollectedOnUI::OnCreate() {
-  if (initialized) return;
+  if (initialized)
+    return;
   initialized = true;
   Miner::OnOreCollected.Subscribe(this, &SimpleOreCollectedOnUI::OreCollected);
   Miner::OnOreRemoved.Subscribe(this, &SimpleOreCollectedOnUI::OreRemoved);
+  Miner::OnLoadedOresDropped.Subscribe(
+      this, &SimpleOreCollectedOnUI::LoadedOresDropped);
   oreQuantity = 0;
   const std::string saved = SaveSystem::GetString(SaveKeys::OresMined);
-  for (const OreCount& kind : OresMinedText::Read(saved, oreTable.Get(), kLog)) oreQuantity += kind.count;
+  for (const OreCount &kind : OresMinedText::Read(saved, oreTable.Get(), kLog))
+    oreQuantity += kind.count;
   Show();
 }
 
 void SimpleOreCollectedOnUI::OnDestroy() {
-  Miner::OnOreCollected.Unsubscribe(this, &SimpleOreCollectedOnUI::OreCollected);
+  Miner::OnOreCollected.Unsubscribe(this,
+                                    &SimpleOreCollectedOnUI::OreCollected);
   Miner::OnOreRemoved.Unsubscribe(this, &SimpleOreCollectedOnUI::OreRemoved);
+  Miner::OnLoadedOresDropped.Unsubscribe(
+      this, &SimpleOreCollectedOnUI::LoadedOresDropped);
 }
 
-void SimpleOreCollectedOnUI::OreCollected(const std::string&) {
+void SimpleOreCollectedOnUI::OreCollected(const std::string &) {
   ++oreQuantity;
   Show();
 }
 
-void SimpleOreCollectedOnUI::OreRemoved(const std::string&) {
+void SimpleOreCollectedOnUI::OreRemoved(const std::string &) {
   oreQuantity = std::max(0, oreQuantity - 1);
   Show();
 }
 
-void SimpleOreCollectedOnUI::Show() {
-  if (oreView) oreView->ShowQuantity(oreQuantity);
+void SimpleOreCollectedOnUI::LoadedOresDropped(const std::string &, int count) {
+  oreQuantity = std::max(0, oreQuantity - count);
+  Show();
 }
 
-void SimpleOreCollectedOnUI::Describe(Engine::Describer<SimpleOreCollectedOnUI>& d) {
+void SimpleOreCollectedOnUI::Show() {
+  if (oreView)
+    oreView->ShowQuantity(oreQuantity);
+}
+
+void SimpleOreCollectedOnUI::Describe(
+    Engine::Describer<SimpleOreCollectedOnUI> &d) {
   d.Field("oreView", &SimpleOreCollectedOnUI::oreView);
   d.Field("oreTable", &SimpleOreCollectedOnUI::oreTable);
 }
 
-}  // namespace Lodestride
+} // namespace Lodestride

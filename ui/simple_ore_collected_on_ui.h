@@ -1,5 +1,6 @@
-// `SimpleOreCollectedOnUI`: the HUD's one-number ore counter: how many ores the backpack holds,
-// whatever their kind. It follows the stack and is rebuilt from the saved stack at every load.
+// `SimpleOreCollectedOnUI`: the HUD's one-number ore counter: how many ores the
+// backpack holds, whatever their kind. It follows the stack and is rebuilt from
+// the saved stack at every load.
 #pragma once
 
 #include <string>
@@ -8,9 +9,8 @@
 #include "engine/core/ref.h"
 
 namespace Engine {
-template <class T>
-class Describer;
-}  // namespace Engine
+template <class T> class Describer;
+} // namespace Engine
 
 namespace Lodestride {
 
@@ -18,10 +18,11 @@ class OreCollectedView;
 class OreTable;
 
 class SimpleOreCollectedOnUI : public Engine::Behaviour {
- public:
+public:
   /// Only its quantity text is used.
   Engine::Ref<OreCollectedView> oreView;
-  /// Which names a saved stack may hold, as the miner reads it; any savable name when absent.
+  /// Which names a saved stack may hold, as the miner reads it; any savable
+  /// name when absent.
   Engine::Ref<OreTable> oreTable;
   bool initialized = false;
   int oreQuantity = 0;
@@ -30,14 +31,16 @@ class SimpleOreCollectedOnUI : public Engine::Behaviour {
   void OnCreate() override;
   void OnDestroy() override;
 
-  void OreCollected(const std::string& oreName);
+  void OreCollected(const std::string &oreName);
   /// Never below 0.
-  void OreRemoved(const std::string& oreName);
+  void OreRemoved(const std::string &oreName);
+  /// Ores of the saved stack the miner dropped at load.
+  void LoadedOresDropped(const std::string &oreName, int count);
 
-  static void Describe(Engine::Describer<SimpleOreCollectedOnUI>& d);
+  static void Describe(Engine::Describer<SimpleOreCollectedOnUI> &d);
 
- private:
+private:
   void Show();
 };
 
-}  // namespace Lodestride
+} // namespace Lodestride

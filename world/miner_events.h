@@ -31,6 +31,9 @@ class MinerEvents {
   static inline Engine::StaticEvent<Engine::Vector3> OnStackSizeChanged;
   static inline Engine::StaticEvent<> OnMaxCapacityReached;
   static inline Engine::StaticEvent<> OnMaxCapacityLiberated;
+  /// (ore name, count): ores of a loaded stack dropped for lying beyond the backpack, so the HUD
+  /// counters, which read the same save, show what the miner kept.
+  static inline Engine::StaticEvent<const std::string&, int> OnLoadedOresDropped;
 
   // Boosts; the started events carry the boost's seconds.
   static inline Engine::StaticEvent<int> OnSpeedBoostStarted;

@@ -199,6 +199,17 @@ TEST_F(OreCounters, TheSavedStackIsReadExactlyAsTheMinerReadsIt) {
   }
 }
 
+// A saved stack past the backpack (a hand-edited save): the miner drops the excess at load and
+// both counters follow it, so nothing shows ores the miner does not carry.
+TEST_F(OreCounters, OresTheMinerDropsFromAnOverfullSaveLeaveTheCountersToo) {
+  MakeLevel("Ore01,4;Ore02,1000000000;");
+  Seconds(Miner::kStackReportDelay + 0.05f);
+  ASSERT_LT(miner->BlocksCollected(), 1000000004) << "the miner capped the stack";
+  EXPECT_EQ(ListedKinds(), MinerKinds());
+  EXPECT_EQ(counter->oreQuantity, miner->BlocksCollected());
+  EXPECT_EQ(totalText->text, std::to_string(miner->BlocksCollected()));
+}
+
 // ---- Following the stack ---------------------------------------------------------------------
 
 TEST_F(OreCounters, BothCountersFollowOresPickedUpAndSold) {
