@@ -4,13 +4,16 @@
 // player's input back. The store lives in localStorage; the page asks for a save when it is
 // hidden and every few seconds. Text answers stay valid until the next call of the same kind.
 // Creation comes in two steps (reading the content, then making the level from it) so the page
-// can draw its loading screen between them; lg_create takes both at once.
+// can draw its loading screen between them; lg_create takes both at once. The canvas's look comes
+// from the content too: its style sheets, and the picture file of each sprite a widget shows.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/browser_prefs_backend.h"
@@ -38,6 +41,8 @@ struct WebGame {
   Engine::ViewSnapshot snapshot;
   std::string frameText;
   std::string stateText;
+  std::string styleText;
+  std::string spriteBytes;
   /// Set once another saved game was imported: this session must not save over it.
   bool replaced = false;
 };
@@ -123,6 +128,26 @@ EMSCRIPTEN_KEEPALIVE const char* lg_capture() {
 
 EMSCRIPTEN_KEEPALIVE const float* lg_matrices() {
   return game != nullptr ? game->snapshot.Matrices().data() : nullptr;
+}
+
+// The content's ui/ style sheets, as JSON: [{"file": "ui/base.css", "text": ...}], file order.
+EMSCRIPTEN_KEEPALIVE const char* lg_style_sheets() {
+  if (game == nullptr) return "[]";
+  game->styleText = Lodestride::StyleSheetsJson(game->content.Library());
+  return game->styleText.c_str();
+}
+
+// The PNG file of sprite `name`: its first byte, lg_sprite_image_size() of them; null when the
+// content has no such picture.
+EMSCRIPTEN_KEEPALIVE const char* lg_sprite_image(const char* name) {
+  if (game == nullptr) return nullptr;
+  std::optional<std::string> bytes = Lodestride::SpriteImageBytes(game->content.Library(), name);
+  game->spriteBytes = bytes ? std::move(*bytes) : std::string();
+  return bytes ? game->spriteBytes.data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE int lg_sprite_image_size() {
+  return game != nullptr ? static_cast<int>(game->spriteBytes.size()) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* lg_state() {

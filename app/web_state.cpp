@@ -1,11 +1,14 @@
 #include "app/web_state.h"
 
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "economy/building_idle_miner.h"
 #include "economy/building_stack_capacity.h"
 #include "economy/building_tool_upgrade.h"
 #include "economy/currency_manager.h"
+#include "engine/content/content_library.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "level/level_manager.h"
@@ -40,6 +43,23 @@ std::string WebStateJson(Engine::Scene& level) {
     state["miner"] = {at.x, at.y, at.z};
   }
   return state.dump();
+}
+
+std::string StyleSheetsJson(const Engine::ContentLibrary& content) {
+  nlohmann::json sheets = nlohmann::json::array();
+  for (const Engine::StyleSheet& sheet : content.StyleSheets()) {
+    sheets.push_back({{"file", sheet.file}, {"text", sheet.text}});
+  }
+  return sheets.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<std::string> SpriteImageBytes(const Engine::ContentLibrary& content,
+                                            const std::string& name) {
+  const std::string file = content.SpriteImageFile(name);
+  if (file.empty()) return std::nullopt;
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
 }  // namespace Lodestride

@@ -49,6 +49,10 @@ export const MEASURES = {
     item: 'a copy',
   },
   BM_LoadScene: { what: 'loading a scene of {n} objects from JSON (checked first)', item: 'an object' },
+  BM_SnapshotCapture: {
+    what: "the frame snapshot of the shipped level after ten game seconds of mining (renderers batched, camera, canvas tree, outlines, bursts)",
+  },
+  BM_SnapshotCaptureAndJson: { what: 'the same snapshot with the JSON the browser page reads every frame' },
 };
 
 /// A whole number, its thousands spaced from five digits on: 2016 -> "2016", 20000 -> "20 000".
@@ -96,6 +100,10 @@ const COUNTERS = {
   heap_bytes_per_record: (v) => `${v.toFixed(2)} heap bytes a record`,
   overhead_bytes_per_record: (v) => `${v.toFixed(2)} of them beyond the record`,
   allocations_per_walk: (v) => `${figures(v)} allocations a walk`,
+  instances: (v) => `${grouped(v)} instances`,
+  ui_nodes: (v) => `${grouped(v)} canvas widgets`,
+  json_bytes: (v) => `${figures(v / 1e3)} KB of JSON`,
+  allocations_per_capture: (v) => `${figures(v)} allocations a capture`,
 };
 
 // Fields of a benchmark's JSON entry that are not counters.

@@ -42,9 +42,11 @@ void Animator::Restart() {
   const AnimatorController* controller = Controller();
   if (controller == nullptr) {
     values_.clear();
+    firedAt_.clear();
     return;
   }
   values_ = controller->parameters;
+  firedAt_.assign(values_.size(), 0);
   const int entry = controller->entryState;
   if (entry >= 0 && entry < static_cast<int>(controller->states.size())) Enter(entry);
 }
@@ -118,7 +120,9 @@ int Animator::GetInteger(std::string_view name) const {
 
 void Animator::SetTrigger(std::string_view name) {
   const int i = ParameterIndex(name, Kind::Trigger, Kind::Trigger);
-  if (i >= 0) values_[static_cast<size_t>(i)].boolValue = true;
+  if (i < 0) return;
+  values_[static_cast<size_t>(i)].boolValue = true;
+  firedAt_[static_cast<size_t>(i)] = ++triggerFires_;
 }
 
 void Animator::ResetTrigger(std::string_view name) {

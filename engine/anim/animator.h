@@ -14,11 +14,14 @@
 //    active children (see animation_event_receiver.h); one that is destroyed by an earlier
 //    handler of the same frame is skipped, and the step ends if the animator itself is.
 // Transitions are instant (no blending). Parameter names that do not exist, or a value of the
-// wrong kind, are reported once per name and otherwise ignored. Deactivating the object returns
-// to the entry state with the default values unless `keepStateOnDisable` is set. A frame step
-// allocates nothing once the receiver list has grown to the object's size.
+// wrong kind, are reported once per name and otherwise ignored. Every SetTrigger is counted, so a
+// front-end sees each fire once even when a transition consumed the trigger in the same frame.
+// Deactivating the object returns to the entry state with the default values unless
+// `keepStateOnDisable` is set. A frame step allocates nothing once the receiver list has grown to
+// the object's size.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,6 +54,17 @@ class Animator final : public Behaviour {
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
   bool HasParameter(std::string_view name) const;
+  /// Every parameter with its live value (bools and triggers hold theirs in boolValue), in the
+  /// controller's order.
+  const std::vector<AnimatorParameter>& Parameters() const { return values_; }
+
+  /// Trigger fires of the whole run so far, every animator's together: each SetTrigger of a
+  /// trigger that exists counts one. A reader keeps the number it last saw as its mark.
+  static uint64_t TriggerFires() { return triggerFires_; }
+  /// Whether parameter `index` is a trigger set since the run's fires stood at `mark`.
+  bool TriggerFiredSince(size_t index, uint64_t mark) const {
+    return index < firedAt_.size() && firedAt_[index] > mark;
+  }
 
   /// Index of the current state in the controller, or -1 with no controller or no states.
   int CurrentStateIndex() const { return state_; }
@@ -102,6 +116,9 @@ class Animator final : public Behaviour {
 
   Ref<AnimatorController> controller_;
   std::vector<AnimatorParameter> values_;
+  /// Per parameter, the run's fire count just after its last SetTrigger (0: never set).
+  std::vector<uint64_t> firedAt_;
+  inline static uint64_t triggerFires_ = 0;
   int state_ = -1;
   double time_ = 0.0;
   /// Events at the state's time 0 have not fired yet.

@@ -1,5 +1,6 @@
 #include "engine/content/content_library.h"
 
+#include <filesystem>
 #include <typeinfo>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "engine/content/content_store.h"
 #include "engine/content/engine_components.h"
 #include "engine/core/log.h"
+#include "engine/view/render_assets.h"
 
 namespace Engine {
 namespace {
@@ -84,6 +86,15 @@ std::vector<std::string> ContentLibrary::Load(const std::string& folder) {
 
 const std::vector<std::string>& ContentLibrary::Errors() const { return store_->Errors().List(); }
 const std::string& ContentLibrary::Folder() const { return store_->Folder(); }
+
+const std::vector<StyleSheet>& ContentLibrary::StyleSheets() const { return store_->StyleSheets(); }
+
+std::string ContentLibrary::SpriteImageFile(const std::string& name) const {
+  const Sprite* sprite = Find<Sprite>(name);
+  if (sprite == nullptr || !sprite->texture) return {};
+  const std::string file = store_->ImageFileOf(*sprite->texture);
+  return file.empty() ? file : (std::filesystem::path(Folder()) / file).string();
+}
 
 const std::vector<Asset*>& ContentLibrary::AssetsNamed(const std::string& name) const {
   return store_->AssetsNamed(name);

@@ -11,6 +11,7 @@
 //   images/**/<name>.png     textures, each also a Sprite of the same name ("images/zone0"),
 //                            1 pixel per unit, pivot in the middle
 //   text/**/<name>.txt       TextAssets, named by their path under text/ ("GameTranslations")
+//   ui/**/<name>.css         style sheets of the canvas widgets, for the front-end (StyleSheets)
 //   templates/<Name>.json    one object tree each, kept in a dormant scene ("#Name" in content)
 //   scenes/<Name>.json       {"name": "Mine", "objects": [...]}
 // Object trees and reference texts are described in tree_builder.h and reference_resolver.h.
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/text_asset.h"
 #include "engine/core/asset.h"
 #include "engine/core/scene.h"
 
@@ -70,6 +72,11 @@ class ContentLibrary {
   Scene& Templates();
   /// The scenes of the build: build.json's list, else every scene file, by name.
   const std::vector<std::string>& BuildOrder() const;
+  /// The ui/ style sheets of the last Load, in file-name order.
+  const std::vector<StyleSheet>& StyleSheets() const;
+  /// The path of the PNG file that sprite `name` shows (the image of its texture), or empty
+  /// when there is no such sprite or its texture was not read from the folder's images.
+  std::string SpriteImageFile(const std::string& name) const;
 
   /// Builds scene `name` into the running `scene`: first in a dry pass; only when that finds no
   /// problem, for real between scene.BeginLoad() and FinishLoad(), so every OnCreate runs before

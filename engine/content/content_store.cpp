@@ -135,6 +135,7 @@ void ContentStore::Load() {
   LoadAssets();
   LoadImages();
   LoadTexts();
+  LoadStyleSheets();
   LoadTemplates();
   // Assets are complete before any template sets its fields, whose setters may read them (an
   // animator enters its controller's entry state); an asset needs no more of a template than
@@ -335,9 +336,14 @@ void ContentStore::LoadImages() {
     texture->image = std::move(*read.image);
     auto sprite = std::make_unique<Sprite>(name);
     sprite->texture = texture.get();
-    AddAsset(std::move(texture), file);
+    if (const Asset* kept = AddAsset(std::move(texture), file)) imageFiles_[kept] = file;
     AddAsset(std::move(sprite), file);
   }
+}
+
+std::string ContentStore::ImageFileOf(const Asset& texture) const {
+  const auto found = imageFiles_.find(&texture);
+  return found != imageFiles_.end() ? found->second : std::string();
 }
 
 void ContentStore::LoadTexts() {
@@ -350,6 +356,17 @@ void ContentStore::LoadTexts() {
     auto asset = std::make_unique<TextAsset>(NameBelow("text", file));
     asset->text = std::move(*text);
     AddAsset(std::move(asset), file);
+  }
+}
+
+void ContentStore::LoadStyleSheets() {
+  for (const std::string& file : FilesUnder("ui", ".css")) {
+    std::optional<std::string> text = ReadText(PathOf(file));
+    if (!text) {
+      errors_.Add(file, "", "", "cannot be opened");
+      continue;
+    }
+    styleSheets_.push_back({file, std::move(*text)});
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/content/asset_registry.h"
 #include "engine/content/content_errors.h"
 #include "engine/content/json_file.h"
+#include "engine/content/text_asset.h"
 #include "engine/content/tree_builder.h"
 #include "engine/core/asset.h"
 #include "engine/core/scene.h"
@@ -52,6 +53,11 @@ class ContentStore {
   const std::vector<JsonAsset>& JsonAssets() const { return jsonAssets_; }
 
   const std::vector<std::string>& BuildOrder() const { return buildOrder_; }
+  /// Every ui/ style sheet, in file-name order.
+  const std::vector<StyleSheet>& StyleSheets() const { return styleSheets_; }
+  /// The PNG file (path in the folder) the texture was read from, or empty for a texture the
+  /// folder's images did not make.
+  std::string ImageFileOf(const Asset& texture) const;
   bool HasScene(const std::string& name) const { return sceneFiles_.count(name) != 0; }
   /// The document of scene `name`, when it reads as a scene (problems of its own keys are
   /// reported and the document still answered).
@@ -85,6 +91,7 @@ class ContentStore {
   void LoadAssets();
   void LoadImages();
   void LoadTexts();
+  void LoadStyleSheets();
   void LoadTemplates();
   void SetAssetFields();
   void LoadSceneList();
@@ -110,6 +117,8 @@ class ContentStore {
   std::map<std::string, TemplateFile> templates_;
   std::map<std::string, std::string> sceneFiles_;
   std::vector<std::string> buildOrder_;
+  std::vector<StyleSheet> styleSheets_;
+  std::unordered_map<const Asset*, std::string> imageFiles_;
   // Last, so its objects go before the assets they refer to.
   Scene templateScene_{"Templates", Scene::Mode::Dormant};
 };

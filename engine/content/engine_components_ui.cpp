@@ -14,6 +14,9 @@ namespace Engine {
 namespace {
 
 void DescribeRectTransform(Describer<RectTransform>& d) {
+  d.Field("anchorMin", &RectTransform::anchorMin);
+  d.Field("anchorMax", &RectTransform::anchorMax);
+  d.Field("pivot", &RectTransform::pivot);
   d.Field("anchoredPosition", &RectTransform::anchoredPosition);
   d.Field("sizeDelta", &RectTransform::sizeDelta);
 }

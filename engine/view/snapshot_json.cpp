@@ -9,6 +9,7 @@ namespace {
 
 using nlohmann::json;
 
+json Array(Vector2 v) { return json::array({v.x, v.y}); }
 json Array(Vector3 v) { return json::array({v.x, v.y, v.z}); }
 json Array(Color c) { return json::array({c.r, c.g, c.b, c.a}); }
 json Array(Quaternion q) { return json::array({q.x, q.y, q.z, q.w}); }
@@ -35,20 +36,66 @@ json BatchesJson(const ViewSnapshot& snapshot) {
   return batches;
 }
 
+/// Writes `key` unless `value` is the default every reader assumes.
+void Unless(json& item, const char* key, Vector2 value, Vector2 assumed) {
+  if (value.x != assumed.x || value.y != assumed.y) item[key] = Array(value);
+}
+
+json UiNodeJson(const ViewSnapshot::UiNode& node) {
+  constexpr Vector2 kMiddle{0.5f, 0.5f};
+  json item{{"id", node.id},
+            {"parent", node.parent},
+            {"name", node.name},
+            {"position", Array(node.position)},
+            {"size", Array(node.size)}};
+  Unless(item, "anchorMin", node.anchorMin, kMiddle);
+  Unless(item, "anchorMax", node.anchorMax, kMiddle);
+  Unless(item, "pivot", node.pivot, kMiddle);
+  Unless(item, "scale", node.scale, {1.0f, 1.0f});
+  if (node.hasText) {
+    item["text"] = node.text;
+    item["fontSize"] = node.fontSize;
+    item["textColor"] = Array(node.textColor);
+  }
+  if (node.hasImage) {
+    item["fill"] = node.fill;
+    item["imageColor"] = Array(node.imageColor);
+    if (!node.sprite.empty()) item["sprite"] = node.sprite;
+  }
+  if (node.hasButton) {
+    item["button"] = true;
+    item["pressable"] = node.pressable;
+  }
+  if (node.hasGroup) {
+    item["alpha"] = node.groupAlpha;
+    item["interactable"] = node.groupInteractable;
+  }
+  if (!node.flags.empty()) item["flags"] = node.flags;
+  if (!node.triggers.empty()) item["triggers"] = node.triggers;
+  if (node.parent < 0) {
+    item["referenceResolution"] = Array(node.referenceResolution);
+    item["matchWidthOrHeight"] = node.matchWidthOrHeight;
+  }
+  return item;
+}
+
 json UiJson(const ViewSnapshot& snapshot) {
   json nodes = json::array();
-  for (const ViewSnapshot::UiNode& node : snapshot.Ui()) {
-    json item{{"id", node.id}, {"parent", node.parent}, {"name", node.name},
-              {"position", json::array({node.position.x, node.position.y})}};
-    if (node.hasText) item["text"] = node.text;
-    if (node.hasImage) item["fill"] = node.fill;
-    if (node.hasButton) {
-      item["button"] = true;
-      item["pressable"] = node.pressable;
-    }
-    nodes.push_back(std::move(item));
-  }
+  for (const ViewSnapshot::UiNode& node : snapshot.Ui()) nodes.push_back(UiNodeJson(node));
   return nodes;
+}
+
+json OutlinesJson(const ViewSnapshot& snapshot) {
+  json outlines = json::array();
+  for (const ViewSnapshot::OutlineDraw& rim : snapshot.Outlines()) {
+    outlines.push_back({{"mesh", rim.mesh->Name()},
+                        {"slot", rim.slot},
+                        {"extents", Array(rim.mesh->extents)},
+                        {"color", Array(rim.color)},
+                        {"width", rim.width},
+                        {"matrix", rim.matrix}});
+  }
+  return outlines;
 }
 
 json TextsJson(const ViewSnapshot& snapshot) {
@@ -83,9 +130,13 @@ json VibrationsJson(const ViewSnapshot& snapshot) {
 }  // namespace
 
 std::string SnapshotJson(const ViewSnapshot& snapshot) {
-  const json frame{{"instances", snapshot.InstanceCount()}, {"camera", CameraJson(snapshot.Camera())},
-                   {"batches", BatchesJson(snapshot)},        {"ui", UiJson(snapshot)},
-                   {"worldTexts", TextsJson(snapshot)},       {"particles", ParticlesJson(snapshot)},
+  const json frame{{"instances", snapshot.InstanceCount()},
+                   {"camera", CameraJson(snapshot.Camera())},
+                   {"batches", BatchesJson(snapshot)},
+                   {"outlines", OutlinesJson(snapshot)},
+                   {"ui", UiJson(snapshot)},
+                   {"worldTexts", TextsJson(snapshot)},
+                   {"particles", ParticlesJson(snapshot)},
                    {"vibrations", VibrationsJson(snapshot)}};
   return frame.dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -1,7 +1,9 @@
 // A frame snapshot as compact JSON, for a front-end across a language boundary (the browser
 // page). Everything but the instance matrices goes here; those stay a float array the page
 // copies straight out of memory. Each batch carries its material's colour and its mesh's
-// extents, so the page needs no asset list of its own.
+// extents, so the page needs no asset list of its own. A canvas widget's anchors, pivot and scale
+// are left out where they are the defaults (0.5, 0.5 and 1, 1); a root carries its canvas's
+// reference size and fit. Outlines carry their world matrices, being few.
 #pragma once
 
 #include <string>

@@ -2,16 +2,21 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
+#include "engine/anim/animator.h"
 #include "engine/anim/particle_effect.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/view/camera.h"
+#include "engine/view/canvas.h"
+#include "engine/view/outline_effect.h"
 #include "engine/view/renderers.h"
 
 namespace Engine {
@@ -21,25 +26,31 @@ void ViewSnapshot::Capture(const Scene& scene) {
   pending_.clear();
   particles_.clear();
   worldTexts_.clear();
-  ui_.clear();
+  uiCount_ = 0;
+  outlines_.clear();
   nextSeenPlays_.clear();
-  for (const SceneObject* root : scene.Roots()) Visit(*root, -1);
+  for (const SceneObject* root : scene.Roots()) Visit(*root, -1, nullptr);
   BuildBatches();
   ForgetVanishedEffects();
+  triggerMark_ = Animator::TriggerFires();
   vibrations_ = Haptics::TakePulses();
 }
 
-void ViewSnapshot::Visit(const SceneObject& object, int uiParent) {
+void ViewSnapshot::Visit(const SceneObject& object, int uiParent, const OutlineEffect* outline) {
   if (!object.ActiveSelf()) return;
+  const OutlineEffect* own = object.GetComponent<OutlineEffect>();
+  if (own != nullptr && own->enabled) outline = own;
   CollectCamera(object);
-  CollectRenderers(object);
+  CollectRenderers(object, outline);
   CollectParticles(object);
   CollectWorldText(object);
   const int node = CollectUi(object, uiParent);
-  for (const Transform* child : object.GetTransform().Children()) Visit(child->Owner(), node);
+  for (const Transform* child : object.GetTransform().Children()) {
+    Visit(child->Owner(), node, outline);
+  }
 }
 
-void ViewSnapshot::CollectRenderers(const SceneObject& object) {
+void ViewSnapshot::CollectRenderers(const SceneObject& object, const OutlineEffect* outline) {
   const MeshRenderer* renderer = object.GetComponent<MeshRenderer>();
   if (renderer == nullptr || !renderer->enabled) return;
   const MeshFilter* filter = object.GetComponent<MeshFilter>();
@@ -47,7 +58,15 @@ void ViewSnapshot::CollectRenderers(const SceneObject& object) {
   const Mesh* mesh = filter->mesh.Get();
   for (size_t slot = 0; slot < renderer->materials.size(); ++slot) {
     const Material* material = renderer->materials[slot].Get();
-    if (material != nullptr) pending_.push_back({mesh, static_cast<int>(slot), material, &object.GetTransform()});
+    if (material == nullptr) continue;
+    pending_.push_back({mesh, static_cast<int>(slot), material, &object.GetTransform()});
+    if (outline == nullptr) continue;
+    OutlineDraw& rim = outlines_.emplace_back();
+    rim.mesh = mesh;
+    rim.slot = static_cast<int>(slot);
+    rim.color = outline->color;
+    rim.width = outline->width;
+    WorldMatrix(object.GetTransform(), rim.matrix);
   }
 }
 
@@ -84,12 +103,17 @@ void ViewSnapshot::CollectWorldText(const SceneObject& object) {
 int ViewSnapshot::CollectUi(const SceneObject& object, int uiParent) {
   const RectTransform* rect = object.GetComponent<RectTransform>();
   if (rect == nullptr) return uiParent;
-  UiNode node;
+  UiNode& node = NextUiNode();
   node.id = object.InstanceId();
   node.parent = uiParent;
   node.name = object.Name();
+  node.anchorMin = rect->anchorMin;
+  node.anchorMax = rect->anchorMax;
+  node.pivot = rect->pivot;
   node.position = rect->anchoredPosition;
   node.size = rect->sizeDelta;
+  const Vector3 scale = object.GetTransform().LocalScale();
+  node.scale = {scale.x, scale.y};
   if (const Label* label = object.GetComponent<Label>(); label != nullptr && label->enabled && !label->worldSpace) {
     node.hasText = true;
     node.text = label->text;
@@ -98,7 +122,7 @@ int ViewSnapshot::CollectUi(const SceneObject& object, int uiParent) {
   }
   if (const UIImage* image = object.GetComponent<UIImage>(); image != nullptr && image->enabled) {
     node.hasImage = true;
-    node.sprite = image->sprite ? image->sprite->Name() : std::string();
+    if (image->sprite) node.sprite = image->sprite->Name();
     node.imageColor = image->color;
     node.fill = image->FillAmount();
   }
@@ -106,8 +130,51 @@ int ViewSnapshot::CollectUi(const SceneObject& object, int uiParent) {
     node.hasButton = true;
     node.pressable = button->IsInteractable();
   }
-  ui_.push_back(std::move(node));
-  return static_cast<int>(ui_.size()) - 1;
+  if (const CanvasGroup* group = object.GetComponent<CanvasGroup>()) {
+    node.hasGroup = true;
+    node.groupAlpha = group->Alpha();
+    node.groupInteractable = group->interactable && group->blocksRaycasts;
+  }
+  if (uiParent < 0) {
+    if (const Canvas* canvas = object.GetComponent<Canvas>()) {
+      node.referenceResolution = canvas->referenceResolution;
+      node.matchWidthOrHeight = canvas->matchWidthOrHeight;
+    }
+  }
+  CollectAnimatorState(object, node);
+  return static_cast<int>(uiCount_) - 1;
+}
+
+ViewSnapshot::UiNode& ViewSnapshot::NextUiNode() {
+  if (uiCount_ == ui_.size()) ui_.emplace_back();
+  UiNode& node = ui_[uiCount_++];
+  // Every field back to its default, the texts and lists keeping the memory they hold.
+  UiNode fresh;
+  fresh.name = std::move(node.name);
+  fresh.text = std::move(node.text);
+  fresh.sprite = std::move(node.sprite);
+  fresh.flags = std::move(node.flags);
+  fresh.triggers = std::move(node.triggers);
+  node = std::move(fresh);
+  node.name.clear();
+  node.text.clear();
+  node.sprite.clear();
+  node.flags.clear();
+  node.triggers.clear();
+  return node;
+}
+
+void ViewSnapshot::CollectAnimatorState(const SceneObject& object, UiNode& node) const {
+  const Animator* animator = object.GetComponent<Animator>();
+  if (animator == nullptr || !animator->Enabled()) return;
+  const std::vector<AnimatorParameter>& parameters = animator->Parameters();
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    const AnimatorParameter& p = parameters[i];
+    if (p.type == AnimatorParameterType::Bool && p.boolValue) node.flags.push_back(p.name);
+    if (p.type == AnimatorParameterType::Trigger && animator->TriggerFiredSince(i, triggerMark_)) {
+      node.triggers.push_back(p.name);
+    }
+  }
 }
 
 void ViewSnapshot::BuildBatches() {

@@ -2,12 +2,14 @@
 // ran. Renderers are grouped by (mesh, material slot, material), with the world matrices of a
 // group side by side in one float array, so thousands of blocks cost one copy and one instanced
 // draw. Also: the live camera, particle bursts and vibrations started since the last capture,
-// world-space labels (prices over buildings) and the canvas tree (texts, fills, buttons).
+// world-space labels (prices over buildings), the canvas tree (layout, texts, pictures, fills,
+// buttons, canvas groups, animator states) and the meshes to draw with a rim (outlines).
 // Matrices are column-major 4x4 in the engine's world (y up, left-handed, z north); the
 // front-end converts to its own handedness. Nothing here knows a game type.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +23,7 @@ namespace Engine {
 
 class Mesh;
 class Material;
+class OutlineEffect;
 class ParticleEffect;
 class Scene;
 class SceneObject;
@@ -72,13 +75,19 @@ class ViewSnapshot {
   };
 
   /// One canvas widget; parent is an index into `ui` (-1 for a canvas root). Only active
-  /// widgets are listed, parents before children.
+  /// widgets are listed, parents before children, children in their order.
   struct UiNode {
     uint64_t id = 0;
     int parent = -1;
     std::string name;
+    /// The RectTransform: anchors and pivot as fractions, position and size in canvas units.
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
     Vector2 position;
     Vector2 size;
+    /// The object's own scale across and up.
+    Vector2 scale{1.0f, 1.0f};
     bool hasText = false;
     std::string text;
     float fontSize = 0.0f;
@@ -89,6 +98,29 @@ class ViewSnapshot {
     float fill = 1.0f;
     bool hasButton = false;
     bool pressable = false;
+    /// A CanvasGroup on the widget itself: its alpha, and whether it lets its branch take input
+    /// (interactable and blocking raycasts).
+    bool hasGroup = false;
+    float groupAlpha = 1.0f;
+    bool groupInteractable = true;
+    /// The enabled Animator's bool parameters that are true, and its triggers set since the
+    /// last capture (each fire reported by one capture only).
+    std::vector<std::string> flags;
+    std::vector<std::string> triggers;
+    /// For a root: its Canvas's reference size and fit (a root without a Canvas: 1080 x 1920,
+    /// halfway between fitting the width and the height).
+    Vector2 referenceResolution{1080.0f, 1920.0f};
+    float matchWidthOrHeight = 0.5f;
+  };
+
+  /// A mesh part to draw with a rim: an object drawn under an enabled OutlineEffect (on the
+  /// object or the nearest one above it) in the effect's colour and width.
+  struct OutlineDraw {
+    const Mesh* mesh = nullptr;
+    int slot = 0;
+    Color color;
+    float width = 0.0f;
+    float matrix[kMatrixFloats] = {};
   };
 
   /// Replaces the snapshot with the state of `scene` (only active objects, enabled renderers).
@@ -100,7 +132,8 @@ class ViewSnapshot {
   const std::vector<ParticleBurst>& Particles() const { return particles_; }
   const std::vector<HapticPulse>& Vibrations() const { return vibrations_; }
   const std::vector<WorldText>& WorldTexts() const { return worldTexts_; }
-  const std::vector<UiNode>& Ui() const { return ui_; }
+  std::span<const UiNode> Ui() const { return {ui_.data(), uiCount_}; }
+  const std::vector<OutlineDraw>& Outlines() const { return outlines_; }
   /// Instances in every batch.
   size_t InstanceCount() const { return matrices_.size() / kMatrixFloats; }
 
@@ -115,12 +148,16 @@ class ViewSnapshot {
     const Transform* transform;
   };
 
-  void Visit(const SceneObject& object, int uiParent);
-  void CollectRenderers(const SceneObject& object);
+  void Visit(const SceneObject& object, int uiParent, const OutlineEffect* outline);
+  void CollectRenderers(const SceneObject& object, const OutlineEffect* outline);
   void CollectCamera(const SceneObject& object);
   void CollectParticles(const SceneObject& object);
   void CollectWorldText(const SceneObject& object);
   int CollectUi(const SceneObject& object, int uiParent);
+  /// The next node of this capture: a slot of an earlier capture is cleared and reused, so its
+  /// texts and lists keep their memory.
+  UiNode& NextUiNode();
+  void CollectAnimatorState(const SceneObject& object, UiNode& node) const;
   void BuildBatches();
   void ForgetVanishedEffects();
 
@@ -130,7 +167,12 @@ class ViewSnapshot {
   std::vector<ParticleBurst> particles_;
   std::vector<HapticPulse> vibrations_;
   std::vector<WorldText> worldTexts_;
+  /// The first uiCount_ are this capture's.
   std::vector<UiNode> ui_;
+  size_t uiCount_ = 0;
+  std::vector<OutlineDraw> outlines_;
+  /// Animator::TriggerFires() at the last capture: triggers set after it are new.
+  uint64_t triggerMark_ = 0;
 
   std::vector<PendingDraw> pending_;
   /// Plays of every effect seen at the last capture, to report only new bursts.

@@ -1,15 +1,18 @@
 // The page's view of the player's standing (WebStateJson) read off the shipped level: every key
 // is there from the first frame, each number is the one the game holds, and after a few minutes
-// of the bot's play it still agrees with what a restart would give back.
+// of the bot's play it still agrees with what a restart would give back. Also what the page
+// takes from the content to draw the canvas: its style sheets and the sprites' picture files.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 
+#include "app/game_content.h"
 #include "app/sim_runner.h"
 #include "app/web_state.h"
 #include "economy/building_idle_miner.h"
@@ -132,6 +135,31 @@ TEST(WebStateWithoutALevel, AnEmptySceneAnswersZerosAndNoMiner) {
   ExpectEveryKey(state);
   for (const char* key : {"coins", "carried", "capacity", "zone", "saved_zone"}) EXPECT_EQ(state[key], 0) << key;
   EXPECT_TRUE(state["miner"].is_null());
+}
+
+TEST(WebContentForThePage, StyleSheetsInFileOrderAndTheBytesOfASpritesPicture) {
+  Lodestride::GameContent content;
+  ASSERT_THAT(content.Load(kContent), IsEmpty());
+  const json sheets = json::parse(Lodestride::StyleSheetsJson(content.Library()));
+  ASSERT_TRUE(sheets.is_array());
+  ASSERT_FALSE(sheets.empty());
+  EXPECT_EQ(sheets[0]["file"], "ui/base.css") << "the generic look comes before the widgets' own";
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    EXPECT_FALSE(sheets[i]["text"].get<std::string>().empty()) << sheets[i]["file"];
+    if (i > 0) {
+      EXPECT_LT(sheets[i - 1]["file"].get<std::string>(), sheets[i]["file"].get<std::string>());
+    }
+  }
+
+  const std::string sprite = "images/icons/OreIcon_Ore01";
+  std::ifstream file(kContent + "/" + sprite + ".png", std::ios::binary);
+  const std::string onDisk{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(onDisk.compare(0, 4, "\x89PNG"), 0);
+  EXPECT_EQ(Lodestride::SpriteImageBytes(content.Library(), sprite), onDisk);
+  EXPECT_EQ(Lodestride::SpriteImageBytes(content.Library(), "images/icons/NoSuchIcon"),
+            std::nullopt);
+  EXPECT_EQ(Lodestride::SpriteImageBytes(content.Library(), "materials/BlockEdge"), std::nullopt)
+      << "a name of another kind of asset";
 }
 
 }  // namespace

@@ -189,6 +189,28 @@ TEST_F(AnimatorTest, ATriggerIsConsumedByTheOneTransitionThatTakesIt) {
       << "the new state plays in the frame it is entered";
 }
 
+TEST_F(AnimatorTest, EverySetTriggerIsCountedEvenWhenATransitionConsumesIt) {
+  SwingOnMine();
+  Use();
+  const size_t mine = static_cast<size_t>(controller->FindParameter("mine"));
+  const uint64_t before = Animator::TriggerFires();
+  EXPECT_FALSE(animator.TriggerFiredSince(mine, 0)) << "never set";
+  animator.SetTrigger("mine");
+  Frames(1);
+  EXPECT_FALSE(animator.GetBool("mine")) << "the swing took it";
+  EXPECT_EQ(Animator::TriggerFires(), before + 1);
+  EXPECT_TRUE(animator.TriggerFiredSince(mine, before));
+  EXPECT_FALSE(animator.TriggerFiredSince(mine, before + 1));
+  animator.SetTrigger("nothing");
+  animator.SetBool("walking", false);
+  EXPECT_EQ(Animator::TriggerFires(), before + 1) << "only a trigger that exists counts";
+  animator.SetTrigger("mine");
+  EXPECT_TRUE(animator.TriggerFiredSince(mine, before + 1));
+  Use();
+  EXPECT_FALSE(animator.TriggerFiredSince(mine, before)) << "a fresh start forgets the fires";
+  EXPECT_FALSE(animator.TriggerFiredSince(99, 0)) << "no such parameter";
+}
+
 TEST_F(AnimatorTest, AnUnusedTriggerStaysSetUntilATransitionTakesIt) {
   SwingOnMine();
   Use();

@@ -107,7 +107,8 @@ const std::string kCanvas = R"({"name": "Canvas",
   "components": [{"type": "CanvasGroup", "alpha": 0.5, "blocksRaycasts": false}],
   "children": [
     {"name": "Buy", "components": [
-      {"type": "RectTransform", "anchoredPosition": [10, -20], "sizeDelta": [200, 80]},
+      {"type": "RectTransform", "anchoredPosition": [10, -20], "sizeDelta": [200, 80],
+       "anchorMin": [1, 0], "anchorMax": [1, 0.25], "pivot": [1, 0]},
       {"type": "Button", "interactable": false},
       {"type": "Label", "text": "<b>Buy</b>", "fontSize": 28, "color": "#ffcc00"}]},
     {"name": "Volume", "components": [
@@ -303,6 +304,9 @@ TEST_F(LoadedTypesTest, WidgetsTakeTheirFieldsAndPropertiesTheirRules) {
   const Engine::RectTransform& rect = The<Engine::RectTransform>(buy);
   EXPECT_EQ(rect.anchoredPosition, (Vector2{10.0f, -20.0f}));
   EXPECT_EQ(rect.sizeDelta, (Vector2{200.0f, 80.0f}));
+  EXPECT_EQ(rect.anchorMin, (Vector2{1.0f, 0.0f}));
+  EXPECT_EQ(rect.anchorMax, (Vector2{1.0f, 0.25f}));
+  EXPECT_EQ(rect.pivot, (Vector2{1.0f, 0.0f}));
   EXPECT_FALSE(The<Engine::Button>(buy).interactable);
   EXPECT_TRUE(The<Engine::Button>(buy).enabled);
   const Engine::Label& label = The<Engine::Label>(buy);

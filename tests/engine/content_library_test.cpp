@@ -239,6 +239,30 @@ TEST_F(ContentLibraryTest, AssetsImagesAndTextsAreReachedByName) {
       << "a name answers only its own types";
 }
 
+TEST_F(ContentLibraryTest, StyleSheetsComeInFileOrderAndSpritesNameTheirPictureFile) {
+  folder.Write("ui/hud.css", "[data-name=\"Coins\"] { color: gold; }");
+  folder.Write("ui/base.css", "\xEF\xBB\xBF* { font-weight: 700; }");
+  folder.Write("ui/screens/museum.css", ".is-open { opacity: 1; }");
+  ASSERT_THAT(library.Load(folder.Path()), IsEmpty());
+  std::vector<std::string> files;
+  for (const Engine::StyleSheet& sheet : library.StyleSheets()) files.push_back(sheet.file);
+  EXPECT_THAT(files, ElementsAre("ui/base.css", "ui/hud.css", "ui/screens/museum.css"));
+  EXPECT_EQ(library.StyleSheets()[0].text, "* { font-weight: 700; }")
+      << "without its byte-order mark";
+
+  const std::string picture = folder.Path() + "/images/zone0.png";
+  const struct {
+    const char* sprite;
+    std::string file;
+  } cases[] = {
+      {"images/zone0", picture},
+      {"sprites/Zone0Icon", picture},
+      {"materials/Ore01", ""},
+      {"images/nothing", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(library.SpriteImageFile(c.sprite), c.file) << c.sprite;
+}
+
 TEST_F(ContentLibraryTest, LoadedSceneCreatesEverythingBeforeAnyEnable) {
   EXPECT_THAT(TestSupport::Journal(),
               ElementsAre("Probes.OnCreate", "First.OnCreate", "Second.OnCreate", "Probes.OnEnable",

@@ -1,19 +1,29 @@
 // The frame snapshot a front-end draws: renderers grouped by mesh, slot and material with their
 // world matrices, hidden things left out, the live camera, particle bursts counted once, world
-// texts and the canvas tree; and the input a front-end sends back.
+// texts, the canvas tree (layout, canvas groups, animator states) and the outlined meshes; and
+// the input a front-end sends back.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/anim/particle_effect.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/view/camera.h"
 #include "engine/view/camera_follow.h"
+#include "engine/view/canvas.h"
+#include "engine/view/outline_effect.h"
 #include "engine/view/renderers.h"
 #include "engine/view/snapshot_json.h"
 #include "engine/platform/haptics.h"
@@ -24,8 +34,11 @@
 namespace {
 
 using Engine::SceneObject;
+using Engine::Vector2;
 using Engine::Vector3;
 using Engine::ViewSnapshot;
+using testing::ElementsAre;
+using testing::IsEmpty;
 
 class ViewSnapshotTest : public testing::Test {
  protected:
@@ -47,6 +60,23 @@ class ViewSnapshotTest : public testing::Test {
   Vector3 Translation(uint32_t instance) const {
     const float* m = &snapshot.Matrices()[instance * ViewSnapshot::kMatrixFloats];
     return {m[12], m[13], m[14]};
+  }
+
+  SceneObject& Widget(const std::string& name, SceneObject* parent = nullptr) {
+    SceneObject& object =
+        scene.CreateObject(name, parent != nullptr ? &parent->GetTransform() : nullptr);
+    object.AddComponent<Engine::RectTransform>();
+    return object;
+  }
+
+  /// The node of the widget named `name` in the last capture; fails the test when absent.
+  const ViewSnapshot::UiNode& Node(const std::string& name) const {
+    for (const ViewSnapshot::UiNode& node : snapshot.Ui()) {
+      if (node.name == name) return node;
+    }
+    ADD_FAILURE() << "no widget " << name;
+    static const ViewSnapshot::UiNode none;
+    return none;
   }
 
   Engine::Scene scene{"View"};
@@ -270,6 +300,271 @@ TEST_F(ViewSnapshotTest, AVibrationPresetOfNoneNeverReachesTheFrontEnd) {
   const size_t list = json.find("\"vibrations\":[");
   ASSERT_NE(list, std::string::npos);
   EXPECT_EQ(json.find("\"kind\"", list), json.rfind("\"kind\"")) << "one pulse, the plain one: " << json;
+}
+
+TEST_F(ViewSnapshotTest, AWidgetCarriesItsAnchorsPivotScaleAndARootItsCanvasFit) {
+  SceneObject& canvas = Widget("Canvas");
+  auto& fit = canvas.AddComponent<Engine::Canvas>();
+  fit.referenceResolution = {720, 1280};
+  fit.matchWidthOrHeight = 1.0f;
+  SceneObject& corner = Widget("Corner", &canvas);
+  auto& rect = *corner.GetComponent<Engine::RectTransform>();
+  rect.anchorMin = {1, 1};
+  rect.anchorMax = {1, 1};
+  rect.pivot = {1, 0.25f};
+  rect.anchoredPosition = {-40, -30};
+  rect.sizeDelta = {200, 80};
+  corner.GetTransform().SetLocalScale({1.5f, 0.5f, 2});
+  Widget("Loose");
+
+  snapshot.Capture(scene);
+
+  const ViewSnapshot::UiNode& node = Node("Corner");
+  EXPECT_EQ(node.anchorMin, (Vector2{1, 1}));
+  EXPECT_EQ(node.anchorMax, (Vector2{1, 1}));
+  EXPECT_EQ(node.pivot, (Vector2{1, 0.25f}));
+  EXPECT_EQ(node.position, (Vector2{-40, -30}));
+  EXPECT_EQ(node.size, (Vector2{200, 80}));
+  EXPECT_EQ(node.scale, (Vector2{1.5f, 0.5f}));
+  EXPECT_EQ(Node("Canvas").referenceResolution, (Vector2{720, 1280}));
+  EXPECT_EQ(Node("Canvas").matchWidthOrHeight, 1.0f);
+  EXPECT_EQ(Node("Loose").referenceResolution, (Vector2{1080, 1920})) << "a root without a Canvas";
+  EXPECT_EQ(Node("Loose").matchWidthOrHeight, 0.5f);
+  EXPECT_EQ(Node("Loose").anchorMin, (Vector2{0.5f, 0.5f}));
+}
+
+TEST_F(ViewSnapshotTest, ACanvasGroupReportsItsAlphaAndLocksTheButtonsBelowIt) {
+  struct Case {
+    const char* what;
+    bool interactable;
+    bool blocksRaycasts;
+    bool open;
+  };
+  for (const Case& c : {Case{"open", true, true, true}, Case{"locked", false, true, false},
+                        Case{"letting clicks through", true, false, false}}) {
+    SCOPED_TRACE(c.what);
+    Engine::Scene ownScene{"Screen"};
+    SceneObject& panel = ownScene.CreateObject("Panel");
+    panel.AddComponent<Engine::RectTransform>();
+    auto& group = panel.AddComponent<Engine::CanvasGroup>();
+    group.SetAlpha(0.25f);
+    group.interactable = c.interactable;
+    group.blocksRaycasts = c.blocksRaycasts;
+    SceneObject& close = ownScene.CreateObject("Close", &panel.GetTransform());
+    close.AddComponent<Engine::RectTransform>();
+    close.AddComponent<Engine::Button>();
+    snapshot.Capture(ownScene);
+    const auto ui = snapshot.Ui();
+    ASSERT_EQ(ui.size(), 2u);
+    EXPECT_TRUE(ui[0].hasGroup);
+    EXPECT_FLOAT_EQ(ui[0].groupAlpha, 0.25f);
+    EXPECT_EQ(ui[0].groupInteractable, c.open);
+    EXPECT_FALSE(ui[1].hasGroup);
+    EXPECT_EQ(ui[1].pressable, c.open);
+  }
+}
+
+/// A widget with an animator whose controller has two flags and two triggers, "punch" taken
+/// at once by a transition.
+class UiAnimatorTest : public ViewSnapshotTest {
+ protected:
+  UiAnimatorTest() {
+    controller->AddBool("stackFull");
+    controller->AddBool("magnet");
+    controller->AddTrigger("punch");
+    controller->AddTrigger("inactive");
+    const int idle = controller->AddState("Idle", nullptr);
+    const int punched = controller->AddState("Punched", nullptr);
+    Engine::AnimatorTransition punch;
+    punch.from = idle;
+    punch.to = punched;
+    punch.conditions = {{"punch"}};
+    controller->transitions.push_back(punch);
+    animator.SetController(controller.get());
+  }
+
+  std::shared_ptr<Engine::AnimatorController> controller =
+      std::make_shared<Engine::AnimatorController>("Hud");
+  SceneObject& capacity = Widget("Capacity");
+  Engine::Animator& animator = capacity.AddComponent<Engine::Animator>();
+};
+
+TEST_F(UiAnimatorTest, TrueFlagsAreListedAndEachTriggerFireIsReportedByOneCaptureOnly) {
+  struct Step {
+    const char* what;
+    std::function<void(Engine::Animator&)> act;
+    std::vector<std::string> flags;
+    std::vector<std::string> triggers;
+  };
+  const Step steps[] = {
+      {"nothing set", [](Engine::Animator&) {}, {}, {}},
+      {"a flag raised",
+       [](Engine::Animator& a) { a.SetBool("stackFull", true); },
+       {"stackFull"},
+       {}},
+      {"both flags",
+       [](Engine::Animator& a) { a.SetBool("magnet", true); },
+       {"stackFull", "magnet"},
+       {}},
+      {"a trigger the frame's transition takes",
+       [](Engine::Animator& a) { a.SetTrigger("punch"); },
+       {"stackFull", "magnet"},
+       {"punch"}},
+      {"the next capture, nothing fired", [](Engine::Animator&) {}, {"stackFull", "magnet"}, {}},
+      {"fired twice between captures, reported once",
+       [](Engine::Animator& a) {
+         a.SetBool("stackFull", false);
+         a.SetTrigger("inactive");
+         a.SetTrigger("inactive");
+       },
+       {"magnet"},
+       {"inactive"}},
+      {"two triggers at once",
+       [](Engine::Animator& a) {
+         a.SetTrigger("inactive");
+         a.SetTrigger("punch");
+       },
+       {"magnet"},
+       {"punch", "inactive"}},
+      {"the animator switched off, keeping its state",
+       [](Engine::Animator& a) {
+         a.keepStateOnDisable = true;
+         a.SetTrigger("punch");
+         a.SetEnabled(false);
+       },
+       {},
+       {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act(animator);
+    scene.Frame(0.02f);
+    snapshot.Capture(scene);
+    EXPECT_EQ(Node("Capacity").flags, step.flags);
+    EXPECT_EQ(Node("Capacity").triggers, step.triggers);
+  }
+}
+
+TEST_F(UiAnimatorTest, ASecondSnapshotSeesTheFiresSinceItsOwnLastCapture) {
+  ViewSnapshot other;
+  other.Capture(scene);
+  animator.SetTrigger("punch");
+  snapshot.Capture(scene);
+  EXPECT_THAT(Node("Capacity").triggers, ElementsAre("punch"));
+  other.Capture(scene);
+  ASSERT_EQ(other.Ui().size(), 1u);
+  EXPECT_THAT(other.Ui()[0].triggers, ElementsAre("punch"));
+  snapshot.Capture(scene);
+  EXPECT_THAT(Node("Capacity").triggers, IsEmpty());
+}
+
+TEST_F(ViewSnapshotTest, AReusedNodeKeepsNothingOfTheWidgetThatHadItBefore) {
+  SceneObject& full = Widget("Full");
+  auto& label = full.AddComponent<Engine::Label>();
+  label.text = "a text long enough to live on the heap";
+  full.AddComponent<Engine::UIImage>().SetFillAmount(0.5f);
+  full.AddComponent<Engine::Button>();
+  full.AddComponent<Engine::CanvasGroup>().SetAlpha(0.5f);
+  full.GetComponent<Engine::RectTransform>()->pivot = {0, 0};
+  Widget("Bare");
+  snapshot.Capture(scene);
+  ASSERT_EQ(snapshot.Ui().size(), 2u);
+  full.SetActive(false);
+  snapshot.Capture(scene);
+  ASSERT_EQ(snapshot.Ui().size(), 1u);
+  const ViewSnapshot::UiNode& bare = snapshot.Ui()[0];
+  EXPECT_EQ(bare.name, "Bare");
+  EXPECT_FALSE(bare.hasText);
+  EXPECT_THAT(bare.text, IsEmpty());
+  EXPECT_FALSE(bare.hasImage);
+  EXPECT_FLOAT_EQ(bare.fill, 1.0f);
+  EXPECT_FALSE(bare.hasButton);
+  EXPECT_FALSE(bare.hasGroup);
+  EXPECT_EQ(bare.pivot, (Vector2{0.5f, 0.5f}));
+}
+
+TEST_F(ViewSnapshotTest, OutlinedMeshesAreThoseDrawnUnderAnEnabledOutlineEffect) {
+  struct Case {
+    const char* what;
+    bool effectEnabled;
+    bool parentActive;
+    bool childRendered;
+    std::vector<std::string> outlined;
+  };
+  const Case cases[] = {
+      {"the object and the mesh below it", true, true, true, {"Fossil", "Shine"}},
+      {"a child whose renderer is off", true, true, false, {"Fossil"}},
+      {"the effect switched off", false, true, true, {}},
+      {"the object switched off", true, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Scene ownScene{"Outlines"};
+    auto add = [&](const std::string& name, SceneObject* parent, Vector3 at) -> SceneObject& {
+      SceneObject& object =
+          ownScene.CreateObject(name, parent != nullptr ? &parent->GetTransform() : nullptr);
+      object.GetTransform().SetLocalPosition(at);
+      object.AddComponent<Engine::MeshFilter>().mesh = &cube;
+      object.AddComponent<Engine::MeshRenderer>().materials = {&stone};
+      return object;
+    };
+    add("Rock", nullptr, {9, 0, 0});
+    SceneObject& fossil = add("Fossil", nullptr, {1, 2, 3});
+    auto& effect = fossil.AddComponent<Engine::OutlineEffect>();
+    effect.color = {1, 0.5f, 0, 1};
+    effect.width = 0.08f;
+    effect.enabled = c.effectEnabled;
+    SceneObject& shine = add("Shine", &fossil, {0, 1, 0});
+    shine.GetComponent<Engine::MeshRenderer>()->enabled = c.childRendered;
+    fossil.SetActive(c.parentActive);
+
+    snapshot.Capture(ownScene);
+
+    std::vector<std::string> outlined;
+    for (const ViewSnapshot::OutlineDraw& rim : snapshot.Outlines()) {
+      outlined.push_back(rim.matrix[13] > 2.5f ? "Shine" : "Fossil");
+      EXPECT_EQ(rim.mesh, &cube);
+      EXPECT_EQ(rim.color, effect.color);
+      EXPECT_FLOAT_EQ(rim.width, 0.08f);
+      EXPECT_FLOAT_EQ(rim.matrix[12], 1.0f) << "in the world";
+    }
+    EXPECT_EQ(outlined, c.outlined);
+  }
+}
+
+TEST_F(ViewSnapshotTest, TheJsonFormOfTheCanvasLeavesOutDefaultsAndCarriesStatesAndOutlines) {
+  SceneObject& canvas = Widget("Canvas");
+  canvas.AddComponent<Engine::Canvas>().referenceResolution = {720, 1280};
+  SceneObject& corner = Widget("Corner", &canvas);
+  corner.GetComponent<Engine::RectTransform>()->anchorMin = {0, 1};
+  corner.AddComponent<Engine::UIImage>();
+  corner.AddComponent<Engine::CanvasGroup>().SetAlpha(0.5f);
+  SceneObject& fossil = Box("Fossil", stone, {});
+  fossil.AddComponent<Engine::OutlineEffect>().width = 0.25f;
+
+  snapshot.Capture(scene);
+  const nlohmann::json frame = nlohmann::json::parse(Engine::SnapshotJson(snapshot));
+
+  const nlohmann::json& root = frame["ui"][0];
+  EXPECT_EQ(root["referenceResolution"], nlohmann::json::parse("[720.0, 1280.0]"));
+  EXPECT_EQ(root["matchWidthOrHeight"], 0.5);
+  for (const char* left :
+       {"anchorMin", "anchorMax", "pivot", "scale", "alpha", "flags", "triggers", "sprite"}) {
+    EXPECT_FALSE(root.contains(left)) << left << " in " << root.dump();
+  }
+  const nlohmann::json& node = frame["ui"][1];
+  EXPECT_EQ(node["anchorMin"], nlohmann::json::parse("[0.0, 1.0]"));
+  EXPECT_FALSE(node.contains("anchorMax")) << "still the default";
+  EXPECT_EQ(node["size"], nlohmann::json::parse("[100.0, 100.0]"));
+  EXPECT_EQ(node["alpha"], 0.5);
+  EXPECT_EQ(node["interactable"], true);
+  EXPECT_EQ(node["fill"], 1.0);
+  EXPECT_FALSE(node.contains("referenceResolution")) << "only a root carries its canvas";
+  ASSERT_EQ(frame["outlines"].size(), 1u);
+  EXPECT_EQ(frame["outlines"][0]["mesh"], "Cube");
+  EXPECT_EQ(frame["outlines"][0]["width"], 0.25);
+  EXPECT_EQ(frame["outlines"][0]["matrix"].size(), 16u);
+  EXPECT_EQ(frame["outlines"][0]["extents"].size(), 3u);
 }
 
 }  // namespace

@@ -57,6 +57,21 @@ export async function startCore(createGame, downloads) {
       const start = module._lg_matrices() >> 2;
       target.set(module.HEAPF32.subarray(start, start + 16 * count));
     },
+    /// The content's ui/ style sheets, in file-name order: [{ file, text }].
+    styleSheets() { return json(module._lg_style_sheets()); },
+    /// The bytes of the PNG file sprite `name` shows (a copy), or null when the content has none.
+    spriteImage(name) {
+      const bytes = encoder.encode(name);
+      const pointer = module._malloc(bytes.length + 1);
+      try {
+        module.HEAPU8.set(bytes, pointer);
+        module.HEAPU8[pointer + bytes.length] = 0;
+        const image = module._lg_sprite_image(pointer);
+        return image ? module.HEAPU8.slice(image, image + module._lg_sprite_image_size()) : null;
+      } finally {
+        module._free(pointer);
+      }
+    },
     /// Coins, backpack, levels, zone, game time and where the miner stands (`miner`).
     state() { return json(module._lg_state()); },
     /// Bytes of the module's memory (it grows, never shrinks).

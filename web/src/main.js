@@ -5,7 +5,7 @@
 import { startCore } from './core.js';
 import { downloadCore, nextTask, showGame } from './loading.js';
 import { SceneView } from './scene_view.js';
-import { Hud } from './hud.js';
+import { Hud, addStyleSheets } from './hud.js';
 import { attachControls } from './controls.js';
 import { attachSaveDialog } from './save_dialog.js';
 
@@ -73,6 +73,7 @@ async function main() {
   const [core, view] = await Promise.all([loadCore(downloads), viewReady]);
   await nextTask();
   await view.prepare(core.capture());
+  addStyleSheets(core.styleSheets());
   const hud = new Hud(document.getElementById('hud'), document.getElementById('world-labels'), core, view);
   attachControls(document.getElementById('stick-zone'), core);
   const saveDialog = attachSaveDialog(core);
@@ -81,7 +82,7 @@ async function main() {
   window.addEventListener('pagehide', () => core.pause(true));
 
   const stats = makeStats();
-  window.__lodestride = { core, stats, view, frame: null };
+  window.__lodestride = { core, stats, view, hud, frame: null };
   let last = performance.now();
   let sinceSave = 0;
   const frameOnce = (now) => {

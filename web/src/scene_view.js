@@ -2,8 +2,9 @@
 // instance coloured by its material, so the whole mine is a few draw calls. The core's world is
 // left-handed (z north); three.js is right-handed, so every matrix is mirrored in z on the way
 // (M' = S M S with S = diag(1, 1, -1): the elements of row 2 or column 2, not both, change sign).
-// The page adds what the core leaves to the front-end: the particle bursts, and the guide arrow
-// turned to face the camera and bobbing over its pad.
+// The page adds what the core leaves to the front-end: the particle bursts, the rims round
+// outlined objects (outlines.js), and the guide arrow turned to face the camera and bobbing over
+// its pad.
 // Setting it up takes a while on a phone, so it comes in steps a task each (SceneView.create):
 // the WebGL context, the renderer, the shaders of every kind of mesh, compiled while the GPU
 // takes its time; then the meshes of the first frame (prepare), before it is drawn.
@@ -13,6 +14,7 @@ import {
 } from 'three';
 import { geometryFor } from './shapes.js';
 import { ParticleBursts } from './particles.js';
+import { Outlines } from './outlines.js';
 import { nextTask } from './loading.js';
 
 const MIRROR_Z = [2, 6, 8, 9, 11, 14];
@@ -102,6 +104,7 @@ export class SceneView {
     this.matrices = new Float32Array(16 * 1024);
     this.color = new Color();
     this.particles = new ParticleBursts(this.scene);
+    this.outlines = new Outlines(this.scene);
     /// Seconds of play drawn so far, the clock of the page's own animations.
     this.clock = 0;
     /// The canvas's size in CSS pixels and device pixels per CSS pixel, as last set.
@@ -111,7 +114,8 @@ export class SceneView {
   }
 
   /// Compiles the shaders of every kind of batch (plain or painted, opaque or see-through, all
-  /// instanced under the scene's lights) and of the particle pools, before any frame needs them.
+  /// instanced under the scene's lights), of the particle pools and of the rims, before any frame
+  /// needs them.
   async warmShaders() {
     const samples = [false, true].flatMap((painted) => [false, true].map((transparent) => {
       const geometry = new BoxGeometry(0.1, 0.1, 0.1);
@@ -122,7 +126,8 @@ export class SceneView {
     }));
     // A kind a task, each compiled as if in the scene. The samples stay undisposed, so their
     // materials keep the programs the batches' materials will share.
-    for (const object of [...samples, this.particles.chips.mesh, this.particles.sparkles.mesh]) {
+    const rim = this.outlines.sample();
+    for (const object of [...samples, this.particles.chips.mesh, this.particles.sparkles.mesh, rim]) {
       await nextTask();
       this.renderer.compile(object, this.camera, this.scene);
     }
@@ -200,6 +205,7 @@ export class SceneView {
     for (const batch of frame.batches) this.fill(batch);
     for (const group of this.groups.values()) this.finish(group);
     this.particles.update(frame.particles, seconds);
+    this.outlines.draw(frame.outlines ?? []);
     this.renderer.render(this.scene, this.camera);
     return this.renderer.info.render.calls;
   }

@@ -83,9 +83,10 @@ async function playSession(browser, url) {
       const sold = await steerUntil(page, new Stick(page), BUYER, (now) => now.coins > before.coins);
       check(textBefore !== null, `no coin text in the HUD: ${JSON.stringify(await hudTexts(page))}`);
       await page.waitForFunction((old) => {
-        const items = [...document.querySelectorAll('#hud .hud-item')];
-        const coins = items.find((item) => /coin|currency|money/i.test(item.dataset.name));
-        return coins && coins.textContent !== old;
+        const items = [...document.querySelectorAll('#hud [data-name]')];
+        const coins = items.find((item) => /coin|currency|money/i.test(item.dataset.name)
+          && item.querySelector(':scope > .ui-text'));
+        return coins && coins.querySelector(':scope > .ui-text').textContent !== old;
       }, textBefore, { timeout: LOAD_TIMEOUT, polling: 250 });
       figures.push(`coins after the first sale: ${sold.coins} (HUD "${textBefore}" -> "${coinText(await hudTexts(page))}")`);
       await screenshot(page, 'sold');

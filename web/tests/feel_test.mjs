@@ -2,7 +2,7 @@
 // frame, mining throws dust in the struck ore's colour from a fixed pool and buzzes the phone
 // within the draw-call budget, the guide arrow faces the camera and bobs over the backpack shop,
 // the save dialog holds the game still however it is closed, readable upright and on its side,
-// and the HUD's buttons read as the labels inside them.
+// and the HUD's buttons read as the labels inside them and click back into the core.
 import {
   PHONE, LANDSCAPE, LOAD_TIMEOUT, PLAY_TIMEOUT, figures, runCase, check, waitForGame, screenshot, Stick,
 } from './support.mjs';
@@ -207,19 +207,34 @@ export async function suite(browser, url) {
       check(pauses.shownAgain === false, 'the core stayed paused once the page showed again');
       });
 
-    await runCase('a HUD button reads as the label inside it; the vibration button switches its label', async () => {
-      const namesOf = () => page.$$eval('#hud button', (buttons) => buttons.map((button) => button.textContent.trim()));
+    await runCase('a HUD button reads as the label inside it; a click on the vibration button reaches the core, '
+      + 'which switches its label', async () => {
+      const namesOf = () => page.$$eval('#hud button', (buttons) => buttons.map((button) => (
+        button.textContent.trim() || button.getAttribute('aria-label') || '')));
       const names = await namesOf();
       check(names.length > 0 && names.every(Boolean), `HUD buttons named ${JSON.stringify(names)}`);
-      const vibration = page.locator('#hud button', { hasText: /vibration/i });
-      const before = await vibration.textContent();
+      const vibration = page.locator('#hud [data-name="Vibration"]');
+      const shown = () => vibration.evaluate((button) => [...button.querySelectorAll(':scope > [data-name]')]
+        .map((label) => label.dataset.name));
+      const before = await shown();
       await vibration.click();
-      const switched = await page.waitForFunction((old) => [...document.querySelectorAll('#hud button')]
-        .some((button) => /vibration/i.test(button.textContent) && button.textContent !== old), before,
-      { timeout: 10_000 }).then(() => true, () => false);
-      const after = await namesOf();
-      figures.push(`HUD buttons: ${JSON.stringify(names)}, after a click on "${before}": ${JSON.stringify(after)}`);
-      check(switched, `the vibration button still reads "${before}" after a click`);
+      const switched = await page.waitForFunction((old) => {
+        const button = document.querySelector('#hud [data-name="Vibration"]');
+        const labels = [...button.querySelectorAll(':scope > [data-name]')].map((label) => label.dataset.name);
+        return labels.length === 1 && labels[0] !== old[0];
+      }, before, { timeout: 10_000 }).then(() => true, () => false);
+      const after = await shown();
+      const inTheCore = await page.evaluate(() => {
+        const { ui } = window.__lodestride.frame;
+        const button = ui.findIndex((node) => node.name === 'Vibration');
+        return ui.filter((node) => node.parent === button).map((node) => node.name);
+      });
+      figures.push(`HUD buttons: ${JSON.stringify(names)}; the vibration button showed ${JSON.stringify(before)}, `
+        + `after a click ${JSON.stringify(after)} (the core's canvas: ${JSON.stringify(inTheCore)})`);
+      check(JSON.stringify(before) === '["On"]', `the vibration button first shows ${JSON.stringify(before)}`);
+      check(switched, `the vibration button still shows ${JSON.stringify(before)} after a click`);
+      check(JSON.stringify(inTheCore) === JSON.stringify(after), `the page shows ${JSON.stringify(after)}, `
+        + `the core's canvas ${JSON.stringify(inTheCore)}`);
     });
   } finally {
     await context.close();

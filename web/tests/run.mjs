@@ -11,10 +11,11 @@ import { CHROMIUM, DIST, RESULTS, results, figures, measured, check, serveDist }
 import * as firstSession from './browser_test.mjs';
 import * as firstMinutes from './first_minutes_test.mjs';
 import * as feel from './feel_test.mjs';
+import * as hud from './hud_test.mjs';
 import * as loading from './loading_test.mjs';
 import { audit } from './lighthouse_audit.mjs';
 
-const SUITES = [firstSession, firstMinutes, feel, loading];
+const SUITES = [firstSession, firstMinutes, feel, hud, loading];
 const FIGURES = join(RESULTS, 'figures.json');
 
 /// What the figures were measured on, which a reader needs to weigh the timings.

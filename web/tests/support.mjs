@@ -152,8 +152,10 @@ export async function steerUntil(page, stick, target, done, timeout = PLAY_TIMEO
   }
 }
 
-export const hudTexts = (page) => page.$$eval('#hud .hud-item', (items) => items.map((item) => ({
-  name: item.dataset.name, text: item.textContent })));
+/// Every HUD widget with a text of its own: its name (`data-name`) and the text it shows.
+export const hudTexts = (page) => page.$$eval('#hud [data-name]', (items) => items
+  .filter((item) => item.querySelector(':scope > .ui-text'))
+  .map((item) => ({ name: item.dataset.name, text: item.querySelector(':scope > .ui-text').textContent })));
 
 export function coinText(texts) {
   const item = texts.find((entry) => /coin|currency|money/i.test(entry.name));
