@@ -81,9 +81,20 @@ export async function openPage(browser, url, options = PHONE) {
   return { context, page, errors };
 }
 
-export async function waitForGame(page, frames = 5) {
+/// Waits for the game's first frames, then taps the start screen away as a player does first
+/// (`tap` false leaves it open).
+export async function waitForGame(page, frames = 5, { tap = true } = {}) {
   await page.waitForFunction((n) => window.__lodestride && window.__lodestride.stats.frames >= n, frames,
     { timeout: LOAD_TIMEOUT, polling: 250 });
+  if (tap) await tapToPlay(page);
+}
+
+/// Taps the "Tap to play" screen, when it shows, and waits until it has gone.
+export async function tapToPlay(page) {
+  const target = page.locator('#hud [data-name="TapTarget"]');
+  if ((await target.count()) === 0) return;
+  await target.click();
+  await target.waitFor({ state: 'detached', timeout: LOAD_TIMEOUT });
 }
 
 export const gameState = (page) => page.evaluate(() => window.__lodestride.core.state());
