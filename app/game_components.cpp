@@ -7,6 +7,7 @@
 #include "foundation/foundation_components.h"
 #include "level/level_components.h"
 #include "miner/miner_components.h"
+#include "museum/museum_components.h"
 #include "ui/ui_components.h"
 #include "world/world_components.h"
 
@@ -20,6 +21,7 @@ void RegisterGameComponents() {
   RegisterMinerComponents();
   RegisterEconomyComponents();
   RegisterLevelComponents();
+  RegisterMuseumComponents();
   RegisterAnalyticsComponents();
   RegisterUiComponents();
 }

@@ -1,11 +1,15 @@
 #include "app/game_content.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <utility>
 
 #include "app/game_components.h"
 #include "data/economy_sheets.h"
+#include "data/fossil_definition.h"
 #include "engine/view/render_assets.h"
+#include "museum/fossil_content_check.h"
 #include "world/mining_terrain.h"
 #include "world/ore_materials.h"
 #include "world/ore_sprites.h"
@@ -60,12 +64,14 @@ std::vector<std::string> GameContent::Load(const std::string& folder) {
 std::vector<std::string> GameContent::Check(const std::string& folder) {
   std::vector<std::string> problems = Load(folder);
   Append(problems, library_->CheckBuild());
-  if (problems.empty()) Append(problems, DiagramProblems());
+  const std::vector<FossilDefinitionFile> fossils = FossilDefinitions(folder);
+  Append(problems, FossilDefinitionProblems(fossils));
+  if (problems.empty()) Append(problems, SceneProblems(fossils));
   return problems;
 }
 
 // Each scene is built dormant, so its terrains name their diagrams without reading them.
-std::vector<std::string> GameContent::DiagramProblems() {
+std::vector<std::string> GameContent::SceneProblems(const std::vector<FossilDefinitionFile>& fossils) {
   std::vector<std::string> problems;
   for (const std::string& name : library_->BuildOrder()) {
     Engine::Scene dormant(name, Engine::Scene::Mode::Dormant);
@@ -75,8 +81,29 @@ std::vector<std::string> GameContent::DiagramProblems() {
         problems.push_back("scene " + name + ": " + terrain->Name() + ": " + *problem);
       }
     }
+    Append(problems, PlacedFossilProblems(dormant, "scenes/" + name + ".json", fossils));
   }
   return problems;
+}
+
+// Definitions are assets like any other: every JSON file under assets/ that made one.
+std::vector<FossilDefinitionFile> GameContent::FossilDefinitions(const std::string& folder) const {
+  namespace fs = std::filesystem;
+  std::vector<FossilDefinitionFile> found;
+  const fs::path assets = fs::path(folder) / "assets";
+  std::error_code missing;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(assets, missing)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    const fs::path name = fs::relative(file, assets).replace_extension();
+    if (const auto* fossil = library_->Find<FossilDefinition>(name.generic_string())) {
+      found.push_back({fossil, "assets/" + fs::relative(file, assets).generic_string()});
+    }
+  }
+  return found;
 }
 
 std::vector<std::string> GameContent::LoadScene(const std::string& name, Engine::Scene& scene) {

@@ -12,6 +12,7 @@
 #include "data/data_holder.h"
 #include "engine/content/content_library.h"
 #include "engine/core/scene.h"
+#include "museum/fossil_content_check.h"
 
 namespace Lodestride {
 
@@ -33,9 +34,10 @@ class GameContent {
   /// table's asset names. Answers every problem (none: ready to load scenes). Loading again
   /// replaces everything read before.
   std::vector<std::string> Load(const std::string& folder);
-  /// Load, then the assets' own checks and a dry pass of every scene of the build, even when
-  /// the folder has problems, and once all that is clean every terrain's diagram (see
-  /// MiningTerrain::DiagramProblem): what `lodestride check` lists.
+  /// Load, then the assets' own checks, the fossil definitions' and a dry pass of every scene
+  /// of the build, even when the folder has problems, and once all that is clean every
+  /// terrain's diagram (see MiningTerrain::DiagramProblem) and the fossils placed in the
+  /// scenes (museum/fossil_content_check.h): what `lodestride check` lists.
   std::vector<std::string> Check(const std::string& folder);
   /// The problems of the last Load.
   const std::vector<std::string>& Errors() const { return errors_; }
@@ -52,7 +54,8 @@ class GameContent {
  private:
   void AddEconomyAssets();
   void ResolveOreAssets(const std::string& folder);
-  std::vector<std::string> DiagramProblems();
+  std::vector<std::string> SceneProblems(const std::vector<FossilDefinitionFile>& fossils);
+  std::vector<FossilDefinitionFile> FossilDefinitions(const std::string& folder) const;
 
   // Declared first so it outlives the library, which refers to its tables.
   std::unique_ptr<DataHolder> economy_;

@@ -125,6 +125,8 @@ std::string SimReport::Json() const {
                  {"swings", swings},
                  {"sales", sales},
                  {"first_sale_at", firstSaleAt ? json(*firstSaleAt) : json(nullptr)},
+                 {"fossils_found", fossilsFound},
+                 {"museum_rewards_pending", museumRewardsPending},
                  {"state_at_start", StateJson(atStart)},
                  {"state_at_end", StateJson(atEnd)}};
   if (samples) report["samples"] = SamplesJson(*samples);
@@ -155,6 +157,8 @@ std::string SimReport::Text() const {
   text += "saved zone: " + std::to_string(atEnd.savedZone) + "\n";
   text += std::to_string(swings) + " swings, " + std::to_string(sales) + " sales";
   text += firstSaleAt ? ", the first at " + Seconds(*firstSaleAt) + "\n" : std::string("\n");
+  text += std::to_string(fossilsFound) + " fossils found, " + std::to_string(museumRewardsPending) +
+          " museum rewards waiting\n";
   if (samples) {
     text += "samples:\n";
     for (const Sample& sample : *samples) text += SampleText(sample);

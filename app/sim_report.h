@@ -55,6 +55,10 @@ struct SimReport {
   int sales = 0;
   /// Game seconds at the end of the first sale; absent when nothing was sold.
   std::optional<double> firstSaleAt;
+  /// Fossils found by the end (museum/fossil_progress.h).
+  int fossilsFound = 0;
+  /// Museum rewards waiting to be claimed at the end.
+  int museumRewardsPending = 0;
   SimState atStart;
   SimState atEnd;
   /// One a game minute, when the run was asked for them; absent leaves the report as it was.

@@ -19,6 +19,7 @@
 #include "foundation/object_pool.h"
 #include "level/zone.h"
 #include "miner/miner.h"
+#include "museum/fossil_progress.h"
 #include "world/mining_terrain.h"
 
 namespace Lodestride {
@@ -253,6 +254,8 @@ bool SimRunner::Finish() {
   report_.swings = bot_->Swings();
   report_.sales = bot_->Sales();
   report_.firstSaleAt = bot_->FirstSaleAt();
+  report_.fossilsFound = FossilsFound(*level_);
+  report_.museumRewardsPending = MuseumRewardsPending(*level_);
   for (SimReport::ZoneLine& line : report_.zones) {
     for (const SimState::ZoneProgress& zone : report_.atEnd.zones) {
       if (zone.id == line.id) line.completion = zone.completion;

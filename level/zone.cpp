@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
+#include "world/fossil_events.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
 
@@ -72,6 +73,7 @@ void Zone::LoadGame() {
     if (terrain) terrain->LoadMiningTerrain();
   }
   RestoreKeys();
+  UpdateNumberOfCollectables(true);
   loaded_ = true;
 }
 
@@ -158,17 +160,21 @@ void Zone::SetBuildingsActive(bool active) {
 }
 
 void Zone::UpdateNumberOfCollectables(bool force) {
-  const int lying = FossilsLyingBelow();
-  if (force) {
-    numberOfCollectables = lying;
-    fossilsCollected = 0;
-  } else {
-    fossilsCollected = numberOfCollectables - lying;
-  }
+  const std::vector<const FossilDefinition*> placed = FossilsPlacedBelow();
+  if (force) numberOfCollectables = static_cast<int>(placed.size());
+  fossilsCollected = static_cast<int>(std::count_if(placed.begin(), placed.end(), [](const FossilDefinition* fossil) {
+    return SaveSystem::GetInt(SaveKeys::FossilCollected(fossil->id), 0) == 1;
+  }));
 }
 
-// Collectable fossils are not placed in zones yet.
-int Zone::FossilsLyingBelow() const { return 0; }
+// Inactive ones too: a fossil picked up, or one whose rock was mined before, is still the zone's.
+std::vector<const FossilDefinition*> Zone::FossilsPlacedBelow() const {
+  std::vector<const FossilDefinition*> placed;
+  for (const MiningBlock* block : Owner().GetComponentsInChildren<MiningBlock>(true)) {
+    if (const FossilDefinition* fossil = block->HeldFossil()) placed.push_back(fossil);
+  }
+  return placed;
+}
 
 // ---- Mining, fossils and keys ----------------------------------------------------------------
 
@@ -205,9 +211,11 @@ void Zone::DropKey() {
   StoreKeys();
 }
 
+// Counted from the keys rather than added up, so a fossil found twice, or one of another zone,
+// cannot push the count past what lies here.
 void Zone::FossilFound(const FossilDefinition& fossilDef) {
   (void)fossilDef;
-  ++fossilsCollected;
+  UpdateNumberOfCollectables(false);
   OnZoneFossilCountChanged.Invoke(fossilsCollected, numberOfCollectables);
 }
 
@@ -227,8 +235,10 @@ void Zone::ListenToPlay(bool listen) {
   listeningToPlay_ = listen;
   if (listen) {
     MiningBlock::OnBlockMined.Subscribe(this, &Zone::BlockMined);
+    FossilEvents::OnFossilFound.Subscribe(this, &Zone::FossilFound);
   } else {
     MiningBlock::OnBlockMined.Unsubscribe(this, &Zone::BlockMined);
+    FossilEvents::OnFossilFound.Unsubscribe(this, &Zone::FossilFound);
   }
 }
 

@@ -3,9 +3,12 @@
 // is inside its trigger volume, and drops a key each time the completion reaches the next
 // threshold. The level manager loads every zone at level start (LevelManager).
 //
-// Gates, barrels, obelisks, collectable fossils and key pickups join later: their fields are
-// here for those classes to fill; until then a zone has no gate, no barrels or obelisks whose
-// stages it keeps, and no collectable fossils below it.
+// Collectable fossils are counted among the zone's children: the placed ones are its total, and
+// the found ones are read from their saved keys, so the count survives restarts and never
+// counts a fossil twice.
+//
+// Gates, barrels, obelisks and key pickups join later: their fields are here for those classes
+// to fill; until then a zone has no gate and no barrels or obelisks whose stages it keeps.
 #pragma once
 
 #include <string>
@@ -32,7 +35,7 @@ class Gate;
 class MiningBlock;
 class MiningStructure;
 class MiningTerrain;
-struct FossilDefinition;
+class FossilDefinition;
 
 class Zone : public Engine::Behaviour {
  public:
@@ -41,7 +44,7 @@ class Zone : public Engine::Behaviour {
   /// Zones of a level are numbered from 0 in walking order.
   int id = 0;
   std::string zoneName;
-  /// Fossils placed in the zone.
+  /// Collectable fossils placed in the zone; counted at level start.
   int numberOfCollectables = 0;
   /// Added to the zone's world position where the miner starts in this zone.
   Engine::Vector3 playerLocalSpawnPoint;
@@ -90,12 +93,13 @@ class Zone : public Engine::Behaviour {
   /// True between the player's entry and exit.
   bool PlayerInside() const { return playerInside_; }
 
-  /// At level start: counts the terrains' standing blocks and restores the dropped keys.
+  /// At level start: counts the terrains' standing blocks and the fossils, and restores the
+  /// dropped keys.
   void LoadGame();
   /// Lists the active terrains below the zone and sums their blocks.
   void UpdateNumberOfBlocks();
-  /// Counts the fossils still lying in the zone: with `force` as the zone's total, otherwise
-  /// the ones missing from the total count as collected.
+  /// Counts the found fossils among the zone's collectable fossils (their "FossilCollected-"
+  /// keys); with `force` the fossils placed also become the zone's total.
   void UpdateNumberOfCollectables(bool force);
   void SetBuildingsActive(bool active);
 
@@ -103,6 +107,7 @@ class Zone : public Engine::Behaviour {
   void ActiveBlocksDefined(int quantity);
   /// Counts only a live block of one of the zone's own terrains.
   void BlockMined(MiningBlock& block);
+  /// Counts again and announces the zone's fossils.
   void FossilFound(const FossilDefinition& fossilDef);
   /// A key of this zone was picked up.
   void KeyCollected();
@@ -123,7 +128,7 @@ class Zone : public Engine::Behaviour {
   int ThresholdsReached() const;
   void DropKey();
   void StoreKeys() const;
-  int FossilsLyingBelow() const;
+  std::vector<const FossilDefinition*> FossilsPlacedBelow() const;
   std::string GateText() const;
 
   bool loaded_ = false;

@@ -28,6 +28,7 @@ class Describer;
 namespace Lodestride {
 
 class CollectableOre;
+class FossilDefinition;
 struct OreDefinition;
 
 /// A top piece: entry 0 of a block's list is the intact top, the others are broken tops.
@@ -101,6 +102,8 @@ class MiningBlock : public GamePiece {
   virtual std::string ToString() const;
   /// True for the ordinary blocks a pile is made of; barrels, obelisks and fossil blocks say no.
   virtual bool IsPileBlock() const { return true; }
+  /// The fossil a fossil block holds; nullptr for every other block (the zones count them).
+  virtual const FossilDefinition* HeldFossil() const { return nullptr; }
 
   void SetVisualBasedOnState(float state);
   /// Releases one piece at `position`: a preloaded one first, else a new one; nullptr when the

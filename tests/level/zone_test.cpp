@@ -18,11 +18,13 @@
 #include "level/zone.h"
 #include "tests/level/recording_building.h"
 #include "tests/world/world_fixture.h"
+#include "world/fossil_events.h"
 
 namespace {
 
 using Engine::SceneObject;
 using Lodestride::BlockState;
+using Lodestride::FossilDefinition;
 using Lodestride::MiningBlock;
 using Lodestride::MiningTerrain;
 using Lodestride::SaveSystem;
@@ -36,6 +38,14 @@ constexpr double kInfinite = std::numeric_limits<double>::infinity();
 
 /// Marks the copies of the key template.
 class KeyMarker : public Engine::Behaviour {};
+
+/// A block holding a fossil, as the museum's collectable fossils do.
+class FossilBlock : public MiningBlock {
+ public:
+  FossilDefinition definition;
+  const FossilDefinition* HeldFossil() const override { return &definition; }
+  bool IsPileBlock() const override { return false; }
+};
 
 class ZoneTest : public TestSupport::WorldFixture {
  protected:
@@ -62,6 +72,16 @@ class ZoneTest : public TestSupport::WorldFixture {
     scene.FinishLoad();
     for (MiningTerrain* terrain : terrains) terrain->GetTransform().SetParent(&object.GetTransform());
     return zone;
+  }
+
+  /// A fossil block of its own collection placed below `zone`.
+  FossilBlock& AddFossil(Zone& zone, const std::string& id) {
+    SceneObject& object = scene.CreateObject(id, &zone.GetTransform());
+    FossilBlock& fossil = object.AddComponent<FossilBlock>();
+    fossil.definition.id = id;
+    fossil.definition.collection = "Collection of " + id;
+    fossil.definition.collectionTotal = 1;
+    return fossil;
   }
 
   /// A single row of `blocks` blocks around the origin, `mined` of them saved as mined.
@@ -477,16 +497,37 @@ TEST_F(ZoneTest, ItsBuildingsWorkOnlyWhileThePlayerIsInside) {
 
 // ---- Fossils and picked-up keys --------------------------------------------------------------
 
-TEST_F(ZoneTest, FossilCountsFollowTheFossilsFound) {
+TEST_F(ZoneTest, TheFossilsPlacedBelowAreTheTotalAndTheirSavedKeysTheFound) {
   Zone& zone = MakeZone(0, {});
-  zone.numberOfCollectables = 3;
-  zone.UpdateNumberOfCollectables(true);
-  EXPECT_EQ(zone.numberOfCollectables, 0) << "no fossil lies in the zone";
-  zone.numberOfCollectables = 3;
-  zone.FossilFound(Lodestride::FossilDefinition{});
-  zone.FossilFound(Lodestride::FossilDefinition{});
-  EXPECT_EQ(zone.fossilsCollected, 2);
-  EXPECT_EQ(events, (std::vector<std::string>{"fossils 1/3", "fossils 2/3"}));
+  const FossilDefinition& first = AddFossil(zone, "shell_1").definition;
+  AddFossil(zone, "shell_2");
+  AddFossil(zone, "shell_3").Owner().SetActive(false);
+  SaveSystem::SetInt(SaveKeys::FossilCollected("shell_3"), 1);
+  zone.LoadGame();
+  EXPECT_EQ(zone.numberOfCollectables, 3) << "a fossil picked up is still one of the zone's";
+  EXPECT_EQ(zone.fossilsCollected, 1);
+
+  SaveSystem::SetInt(SaveKeys::FossilCollected("shell_1"), 1);
+  zone.FossilFound(first);
+  zone.FossilFound(first);
+  EXPECT_EQ(zone.fossilsCollected, 2) << "a fossil announced twice counts once";
+  EXPECT_EQ(events, (std::vector<std::string>{"fossils 2/3", "fossils 2/3"}));
+}
+
+TEST_F(ZoneTest, AFossilFoundIsHeardOnlyWhileThePlayerIsInTheZone) {
+  Zone& zone = MakeZone(0, {});
+  const FossilDefinition& fossil = AddFossil(zone, "bone_1").definition;
+  LoadAndEnter(zone);
+  Leave(zone);
+  events.clear();
+  SaveSystem::SetInt(SaveKeys::FossilCollected("bone_1"), 1);
+  Lodestride::FossilEvents::OnFossilFound.Invoke(fossil);
+  EXPECT_TRUE(events.empty());
+  Enter(zone);
+  EXPECT_EQ(events, (std::vector<std::string>{"entered 0 Zone 0", "fossils 1/1", "fraction", "keys 0/0"}));
+  events.clear();
+  Lodestride::FossilEvents::OnFossilFound.Invoke(fossil);
+  EXPECT_EQ(events, (std::vector<std::string>{"fossils 1/1"}));
 }
 
 TEST_F(ZoneTest, APickedUpKeyReportsTheCountAndAZoneWithoutGateSaysSo) {
