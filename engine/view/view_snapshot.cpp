@@ -27,6 +27,7 @@ void ViewSnapshot::Capture(const Scene& scene) {
   BuildBatches();
   ForgetVanishedEffects();
   vibrations_ = Haptics::TakePulses();
+  sounds_ = AudioSource::TakeOneShots();
 }
 
 void ViewSnapshot::Visit(const SceneObject& object, int uiParent) {

@@ -2,7 +2,8 @@
 // ran. Renderers are grouped by (mesh, material slot, material), with the world matrices of a
 // group side by side in one float array, so thousands of blocks cost one copy and one instanced
 // draw. Also: the live camera, particle bursts and vibrations started since the last capture,
-// world-space labels (prices over buildings) and the canvas tree (texts, fills, buttons).
+// world-space labels (prices over buildings), the canvas tree (texts, fills, buttons) and the
+// sounds started since the last capture.
 // Matrices are column-major 4x4 in the engine's world (y up, left-handed, z north); the
 // front-end converts to its own handedness. Nothing here knows a game type.
 #pragma once
@@ -15,6 +16,7 @@
 #include "engine/core/color.h"
 #include "engine/core/math.h"
 #include "engine/core/vector2.h"
+#include "engine/platform/audio_source.h"
 #include "engine/platform/haptics.h"
 
 namespace Engine {
@@ -99,6 +101,7 @@ class ViewSnapshot {
   const std::vector<float>& Matrices() const { return matrices_; }
   const std::vector<ParticleBurst>& Particles() const { return particles_; }
   const std::vector<HapticPulse>& Vibrations() const { return vibrations_; }
+  const std::vector<OneShot>& Sounds() const { return sounds_; }
   const std::vector<WorldText>& WorldTexts() const { return worldTexts_; }
   const std::vector<UiNode>& Ui() const { return ui_; }
   /// Instances in every batch.
@@ -129,6 +132,7 @@ class ViewSnapshot {
   std::vector<float> matrices_;
   std::vector<ParticleBurst> particles_;
   std::vector<HapticPulse> vibrations_;
+  std::vector<OneShot> sounds_;
   std::vector<WorldText> worldTexts_;
   std::vector<UiNode> ui_;
 

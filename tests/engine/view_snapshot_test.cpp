@@ -1,6 +1,6 @@
 // The frame snapshot a front-end draws: renderers grouped by mesh, slot and material with their
 // world matrices, hidden things left out, the live camera, particle bursts counted once, world
-// texts and the canvas tree; and the input a front-end sends back.
+// texts, the canvas tree and the sounds started; and the input a front-end sends back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,8 @@
 #include "engine/view/camera_follow.h"
 #include "engine/view/renderers.h"
 #include "engine/view/snapshot_json.h"
+#include "engine/platform/audio_clip.h"
+#include "engine/platform/audio_source.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/joystick.h"
 #include "engine/view/view_input.h"
@@ -270,6 +272,22 @@ TEST_F(ViewSnapshotTest, AVibrationPresetOfNoneNeverReachesTheFrontEnd) {
   const size_t list = json.find("\"vibrations\":[");
   ASSERT_NE(list, std::string::npos);
   EXPECT_EQ(json.find("\"kind\"", list), json.rfind("\"kind\"")) << "one pulse, the plain one: " << json;
+}
+
+TEST_F(ViewSnapshotTest, TheSoundsStartedSinceTheLastCaptureComeOnceWithTheirSource) {
+  Engine::AudioClip clip("audio/clips/Mine1");
+  clip.file = "sounds/mine_1";
+  auto& source = scene.CreateObject("Source").AddComponent<Engine::AudioSource>();
+  source.pitch = 1.5f;
+  source.PlayOneShot(&clip, 1.0f, "Mine");
+  snapshot.Capture(scene);
+  ASSERT_EQ(snapshot.Sounds().size(), 1u);
+  const std::string json = Engine::SnapshotJson(snapshot);
+  const std::string expected = "\"sounds\":[{\"clip\":\"audio/clips/Mine1\",\"file\":\"sounds/mine_1\",\"key\":\"Mine\","
+                               "\"pitch\":1.5,\"source\":" + std::to_string(source.Number()) + ",\"volume\":1.0}]";
+  EXPECT_NE(json.find(expected), std::string::npos) << json;
+  snapshot.Capture(scene);
+  EXPECT_TRUE(snapshot.Sounds().empty()) << "each sound starts once";
 }
 
 }  // namespace
