@@ -15,6 +15,7 @@
 
 #include "app/browser_prefs_backend.h"
 #include "app/game_content.h"
+#include "app/web_sounds.h"
 #include "app/web_state.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -25,6 +26,7 @@
 #include "engine/view/snapshot_json.h"
 #include "engine/view/view_input.h"
 #include "engine/view/view_snapshot.h"
+#include "feedback/audio/sound_button.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ struct WebGame {
   Engine::ViewSnapshot snapshot;
   std::string frameText;
   std::string stateText;
+  std::string soundsText;
   /// Set once another saved game was imported: this session must not save over it.
   bool replaced = false;
 };
@@ -129,6 +132,19 @@ EMSCRIPTEN_KEEPALIVE const char* lg_state() {
   if (!Running()) return "{}";
   game->stateText = Lodestride::WebStateJson(*game->level);
   return game->stateText.c_str();
+}
+
+// The clips and the music the page may play (see app/web_sounds.h).
+EMSCRIPTEN_KEEPALIVE const char* lg_sounds() {
+  if (!Running()) return "{}";
+  game->soundsText = Lodestride::WebSoundsJson();
+  return game->soundsText.c_str();
+}
+
+// The sound switch, which the Sound button flips; the page sets it from the player's last choice.
+EMSCRIPTEN_KEEPALIVE int lg_sound_on() { return Running() && Lodestride::Audio::SoundButton::SoundOn() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void lg_set_sound_on(int on) {
+  if (Running()) Lodestride::Audio::SoundButton::SetSoundOn(*game->level, on != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void lg_joystick_press(float x, float y) {
