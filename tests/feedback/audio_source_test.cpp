@@ -1,6 +1,6 @@
-// The audio source stand-in: what it keeps of each one-shot, numbers of its own for every
-// source (copies too), and the list the view takes, emptied by each take and bounded when
-// nobody takes it.
+// The audio source and clip stand-ins: what a source keeps of each one-shot, numbers of its
+// own for every source (copies too), the list the view takes, emptied by each take and bounded
+// when nobody takes it; and what a clip's own check finds wrong.
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
@@ -72,6 +72,32 @@ TEST_F(AudioSourceTest, OneShotsNobodyTakesStayBoundedAndKeepTheNewest) {
   EXPECT_LE(AudioSource::OneShotCount(), AudioSource::kKeptOneShotLimit);
   const std::vector<OneShot> kept = AudioSource::TakeOneShots();
   EXPECT_FLOAT_EQ(kept.back().volume, static_cast<float>(3 * AudioSource::kKeptOneShotLimit - 1));
+}
+
+TEST(AudioClipProblems, AClipNamesAFileUnderSoundsAndLastsNoLessThanNothing) {
+  struct Case {
+    const char* file;
+    float length;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"sounds/mine_1", 0.24f, nullptr},
+      {"", 0.24f, "AudioClip.file: a clip names its sound file"},
+      {"music/loop", 8.0f, "AudioClip.file: 'music/loop' lies outside sounds/"},
+      {"sounds/mine_1", -1.0f, "AudioClip.length: -1 is below 0"},
+  };
+  for (const Case& c : cases) {
+    Engine::AudioClip clip("audio/clips/Clip");
+    clip.file = c.file;
+    clip.length = c.length;
+    const std::vector<std::string> problems = clip.Problems();
+    if (c.problem == nullptr) {
+      EXPECT_TRUE(problems.empty()) << c.file;
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u) << c.file;
+    EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << problems[0];
+  }
 }
 
 }  // namespace
