@@ -12,7 +12,9 @@
 #   make wasm           the core, the smoke program and the sim command (lodestride_wasm_sim)
 #                       built with emscripten in build-wasm/
 #   make web            the browser game: the core's module (build-wasm/, CONTENT packed in)
-#                       copied to web/src/wasm/, then the page built by Vite into web/dist/
+#                       copied to web/src/wasm/, CONTENT's sounds to web/public/sounds/ (the
+#                       page fetches the encoding it plays), then the page built by Vite into
+#                       web/dist/
 #   make play           builds the web game and serves web/dist, compressed, on
 #                       http://127.0.0.1:PORT (8080); LAN=1 serves every network interface
 #                       and prints the addresses a phone on the same network opens
@@ -142,6 +144,8 @@ web: wasm-configure $(WEB_DEPS)
 	cmake --build build-wasm -j $(JOBS) --target lodestride_web
 	@mkdir -p web/src/wasm
 	cp $(WEB_MODULE) web/src/wasm/
+	@rm -rf web/public/sounds
+	@if [ -d $(CONTENT)/sounds ]; then mkdir -p web/public && cp -R $(CONTENT)/sounds web/public/sounds; fi
 	cd web && npx vite build --logLevel warn
 	@echo "web game built in web/dist: $(call dist_kb,! -name '*.br' ! -name '*.gz') KB, $(call dist_kb,-name '*.br') KB as sent with brotli"
 
@@ -201,4 +205,4 @@ bench-report: native
 	@node scripts/bench_report.mjs --bench-dir build/bench --readme README.md
 
 clean:
-	rm -rf build build-sanitize build-wasm web/src/wasm web/dist
+	rm -rf build build-sanitize build-wasm web/src/wasm web/public/sounds web/dist

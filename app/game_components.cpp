@@ -3,6 +3,7 @@
 #include "analytics/analytics_components.h"
 #include "economy/economy_components.h"
 #include "engine/content/engine_components.h"
+#include "feedback/audio/audio_components.h"
 #include "feedback/feedback_components.h"
 #include "foundation/foundation_components.h"
 #include "level/level_components.h"
@@ -24,6 +25,7 @@ void RegisterGameComponents() {
   RegisterMuseumComponents();
   RegisterAnalyticsComponents();
   RegisterUiComponents();
+  Audio::RegisterAudioComponents();
 }
 
 }  // namespace Lodestride

@@ -7,16 +7,20 @@
 //                    saves/play), and a second run continues from them
 //   lodestride sim   [--minutes M] [--seed S] [--content DIR] [--save-dir DIR] [--fresh]
 //                    [--report json|text] [--move-on PERCENT] [--log-saves] [--samples]
+//                    [--audio-log FILE]
 //                    the bot plays M game minutes (default 20) as fast as the machine allows,
 //                    progress on stderr, the report on stdout; saves in DIR (default saves/sim);
-//                    --samples adds each game minute's memory, pooled objects and frame cost
+//                    --samples adds each game minute's memory, pooled objects and frame cost;
+//                    --audio-log writes every sound started to FILE, one line each
 //   lodestride check [DIR]    list every content error; non-zero if any
 //   lodestride --help         the usage (also -h, after any command)
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/audio_log.h"
 #include "app/game_components.h"
 #include "app/game_content.h"
 #include "app/sim_options.h"
@@ -194,15 +198,33 @@ int Play(const CommandLine& line) {
 
 // ---- sim -------------------------------------------------------------------------------------
 
+/// The sim's audio log when asked for one; false, with the reason printed, when FILE cannot be
+/// written, before anything else of the run is.
+bool OpenAudioLog(const CommandLine& line, std::optional<Lodestride::AudioLog>& log) {
+  if (line.audioLog.empty()) return true;
+  std::string error;
+  log = Lodestride::AudioLog::Open(line.audioLog, error);
+  if (!log) std::fprintf(stderr, "lodestride: %s\n", error.c_str());
+  return log.has_value();
+}
+
 int Sim(const CommandLine& line) {
   const auto wallStart = std::chrono::steady_clock::now();
+  std::optional<Lodestride::AudioLog> audioLog;
+  if (!OpenAudioLog(line, audioLog)) return 1;
   SimRunner runner(line.sim);
   runner.onProgress = [](const std::string& progress) { std::fprintf(stderr, "sim: %s\n", progress.c_str()); };
+  if (audioLog) runner.onSound = [&audioLog](const Engine::OneShot& shot) { audioLog->Write(shot); };
   if (!NoProblems(runner.Start())) return 1;
   runner.Play(static_cast<int64_t>(line.minutes * SimRunner::kFramesPerMinute + 0.5));
   if (!runner.Finish()) {
     std::fprintf(stderr, "lodestride: the store could not be written to %s\n",
                  Engine::Prefs::BackendDescription().c_str());
+    return 1;
+  }
+  std::string logError;
+  if (audioLog && !audioLog->Close(logError)) {
+    std::fprintf(stderr, "lodestride: %s\n", logError.c_str());
     return 1;
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -76,6 +76,12 @@ std::optional<std::string> ReadSaveDir(const std::string& value, CommandLine& li
   return std::nullopt;
 }
 
+std::optional<std::string> ReadAudioLog(const std::string& value, CommandLine& line) {
+  if (value.empty()) return Refusal("--audio-log", "a file", value);
+  line.audioLog = value;
+  return std::nullopt;
+}
+
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
       {"--content", {"play", "sim", "check"}, ReadContent},
@@ -85,6 +91,7 @@ const std::vector<Flag>& Flags() {
       {"--seed", {"sim"}, ReadSeed},
       {"--report", {"sim"}, ReadReport},
       {"--move-on", {"sim"}, ReadMoveOn},
+      {"--audio-log", {"sim"}, ReadAudioLog},
   };
   return flags;
 }

@@ -173,9 +173,17 @@ void SimRunner::Frame() {
   bot_->Step();
   level_->Frame(kFrameTime);
   ++frames_;
+  PassSounds();
   NoteLevels();
   if (frames_ % kSaveEveryFrames == 0) SaveMoment();
   if (frames_ % kFramesPerMinute == 0) NoteMinute();
+}
+
+// Taken every frame, heard or not, so a run keeps no sounds waiting.
+void SimRunner::PassSounds() {
+  const std::vector<Engine::OneShot> shots = Engine::AudioSource::TakeOneShots();
+  if (!onSound) return;
+  for (const Engine::OneShot& shot : shots) onSound(shot);
 }
 
 // A phone sent to the background and brought back: every saving component saves, then the store.

@@ -5,7 +5,8 @@
 // (DIR/prefs.json) or memory. Every 10 game seconds the application pauses and resumes, which
 // saves, so a killed run loses at most those seconds; Finish quits, which saves once more.
 // Asked for samples, it also notes the machine's side of every game minute (memory, pooled
-// objects, the minute's wall time) into the report, for soak runs.
+// objects, the minute's wall time) into the report, for soak runs. The sounds each frame
+// started go to onSound, as a front-end would take them.
 //
 //   Start -> Play (any number of times) -> Finish
 #pragma once
@@ -23,6 +24,7 @@
 #include "autoplay/autoplay_bot.h"
 #include "engine/core/event.h"
 #include "engine/core/random.h"
+#include "engine/platform/audio_source.h"
 
 namespace Engine {
 class Scene;
@@ -71,6 +73,8 @@ class SimRunner {
 
   /// Lines of progress: the state at start, one line each game minute, the saves (logSaves).
   std::function<void(const std::string&)> onProgress;
+  /// Every sound started, after the frame that started it.
+  std::function<void(const Engine::OneShot&)> onSound;
 
   double GameSeconds() const { return static_cast<double>(frames_) / kFramesPerSecond; }
   int64_t Frames() const { return frames_; }
@@ -83,6 +87,7 @@ class SimRunner {
  private:
   std::optional<std::string> OpenStore();
   void Frame();
+  void PassSounds();
   void SaveMoment();
   void BeforeWrite();
   void AfterWrite(bool saved);

@@ -18,6 +18,7 @@
 
 #include "app/browser_prefs_backend.h"
 #include "app/game_content.h"
+#include "app/web_sounds.h"
 #include "app/web_state.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -28,6 +29,7 @@
 #include "engine/view/snapshot_json.h"
 #include "engine/view/view_input.h"
 #include "engine/view/view_snapshot.h"
+#include "feedback/audio/sound_button.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ struct WebGame {
   std::string stateText;
   std::string styleText;
   std::string spriteBytes;
+  std::string soundsText;
   /// Set once another saved game was imported: this session must not save over it.
   bool replaced = false;
 };
@@ -154,6 +157,19 @@ EMSCRIPTEN_KEEPALIVE const char* lg_state() {
   if (!Running()) return "{}";
   game->stateText = Lodestride::WebStateJson(*game->level);
   return game->stateText.c_str();
+}
+
+// The clips and the music the page may play (see app/web_sounds.h).
+EMSCRIPTEN_KEEPALIVE const char* lg_sounds() {
+  if (!Running()) return "{}";
+  game->soundsText = Lodestride::WebSoundsJson();
+  return game->soundsText.c_str();
+}
+
+// The sound switch, which the Sound button flips; the page sets it from the player's last choice.
+EMSCRIPTEN_KEEPALIVE int lg_sound_on() { return Running() && Lodestride::Audio::SoundButton::SoundOn() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void lg_set_sound_on(int on) {
+  if (Running()) Lodestride::Audio::SoundButton::SetSoundOn(*game->level, on != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void lg_joystick_press(float x, float y) {

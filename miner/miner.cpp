@@ -30,9 +30,6 @@ void Hide(Engine::SceneObject* object) {
   if (object != nullptr) object->SetActive(false);
 }
 
-using CollectPiece = void (Miner::*)(CollectableOre&);
-constexpr CollectPiece kCollectPiece = &Miner::CollectBlock;
-
 }  // namespace
 
 void Miner::Describe(Engine::Describer<Miner>& d) {
@@ -85,7 +82,7 @@ void Miner::OnCreate() {
 }
 
 void Miner::OnStart() {
-  CollectableOre::OnBlockCollected.Subscribe(this, kCollectPiece);
+  CollectableOre::OnBlockCollected.Subscribe(this, &Miner::PickUp);
   stack_.LoadStack(*this);
 }
 
@@ -99,7 +96,7 @@ void Miner::OnApplicationPause(bool paused) {
 }
 
 void Miner::OnDestroy() {
-  CollectableOre::OnBlockCollected.Unsubscribe(this, kCollectPiece);
+  CollectableOre::OnBlockCollected.Unsubscribe(this, &Miner::PickUp);
   SaveMiner();
   MiningBoost::OnBoostChanged.Unsubscribe(this, &Miner::BoostChanged);
   ToolUpgradeEvents::OnCurrentDamageChanged.Unsubscribe(this, &Miner::SetCurrentDamage);
@@ -144,6 +141,11 @@ void Miner::CollectBlock(CollectableOre* newBlock, float time, const std::string
 }
 
 void Miner::CollectBlock(CollectableOre& newBlock) { stack_.CollectBlock(*this, newBlock); }
+
+void Miner::PickUp(CollectableOre& piece) {
+  const std::string ore = piece.id;
+  if (stack_.CollectBlock(*this, piece)) OnOrePickedUp.Invoke(ore);
+}
 
 void Miner::CollectBlock(const std::string& oreName, float time) {
   stack_.CollectBlock(*this, oreName, time);

@@ -47,6 +47,7 @@ class Miner : public BaseInstance<Miner> {
   static constexpr auto& OnStopMining = MinerEvents::OnStopMining;
   static constexpr auto& OnMinerWalk = MinerEvents::OnMinerWalk;
   static constexpr auto& OnOreCollected = MinerEvents::OnOreCollected;
+  static constexpr auto& OnOrePickedUp = MinerEvents::OnOrePickedUp;
   static constexpr auto& OnOreRemoved = MinerEvents::OnOreRemoved;
   static constexpr auto& OnNewTypeOfOreCollected = MinerEvents::OnNewTypeOfOreCollected;
   static constexpr auto& OnStackSizeChanged = MinerEvents::OnStackSizeChanged;
@@ -232,6 +233,8 @@ class Miner : public BaseInstance<Miner> {
   static void Describe(Engine::Describer<Miner>& d);
 
  private:
+  /// A piece walked into (OnBlockCollected): CollectBlock, then OnOrePickedUp if it was taken.
+  void PickUp(CollectableOre& piece);
   void DeveloperKeys();
   static void ClearBoostSwitches();
 

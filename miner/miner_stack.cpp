@@ -45,22 +45,22 @@ float FlightTime(const Miner& miner) {
 
 // ---- Collecting ------------------------------------------------------------------------------
 
-void MinerStack::CollectBlock(Miner& miner, CollectableOre& newBlock) {
-  CollectBlock(miner, &newBlock, FlightTime(miner), newBlock.id);
+bool MinerStack::CollectBlock(Miner& miner, CollectableOre& newBlock) {
+  return CollectBlock(miner, &newBlock, FlightTime(miner), newBlock.id);
 }
 
-void MinerStack::CollectBlock(Miner& miner, CollectableOre* newBlock, float time,
+bool MinerStack::CollectBlock(Miner& miner, CollectableOre* newBlock, float time,
                               const std::string& ore) {
   if (miner.currentCapacity < carriedCount_ + 1 && !miner.IsMagnetActive()) {
     if (newBlock != nullptr) newBlock->BeNotCollected();
-    return;
+    return false;
   }
   const std::string name = newBlock != nullptr ? newBlock->id : ore;
   AddCarried(name, 1);
   MinerEvents::OnOreCollected.Invoke(name);
   QuilHaptics::QuilHapticsVibrator::VibrateWithDB(Miner::kCollectVibration, &miner, false);
   NoteOreType(name);
-  if (newBlock == nullptr) return;
+  if (newBlock == nullptr) return true;
   newBlock->SetAsBackpack();
   // Out of the ore container: clearing a zone must not take back a piece the stack owns.
   newBlock->GetTransform().SetParent(nullptr, true);
@@ -75,6 +75,7 @@ void MinerStack::CollectBlock(Miner& miner, CollectableOre* newBlock, float time
   if (balloon && !balloon->ActiveSelf() && carriedCount_ >= miner.oresForSellOresBalloon) {
     ActivateSellOresBalloon(miner);
   }
+  return true;
 }
 
 void MinerStack::CollectBlock(Miner& miner, const std::string& oreName, float time) {

@@ -41,10 +41,10 @@ class MinerStack {
   bool StackSizeInitialized() const { return stackSizeInitialized_; }
 
   /// Takes `ore` onto the stack, with `newBlock` flying to the back over `time` seconds when
-  /// given; a full stack hands the piece back to the ground.
-  void CollectBlock(Miner& miner, CollectableOre* newBlock, float time, const std::string& ore);
-  /// A piece picked up from the ground, flying at the usual time.
-  void CollectBlock(Miner& miner, CollectableOre& newBlock);
+  /// given; a full stack hands the piece back to the ground. True when the stack took it.
+  bool CollectBlock(Miner& miner, CollectableOre* newBlock, float time, const std::string& ore);
+  /// A piece picked up from the ground, flying at the usual time. True when the stack took it.
+  bool CollectBlock(Miner& miner, CollectableOre& newBlock);
   /// An ore by name; a piece is made only when the pile needs a new slot. `time` <= 0 picks the
   /// usual flight time.
   void CollectBlock(Miner& miner, const std::string& oreName, float time);

@@ -14,6 +14,9 @@ web_build() { [[ "${LODESTRIDE_SKIP_WASM:-0}" != 1 ]]; }
 
 packages=(cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libstb-dev nodejs)
+# The game's sounds are made by scripts/synth_sounds.py, which encodes them with opusenc (Ogg
+# Opus) and ffmpeg (AAC); a test makes them again and compares them with the shipped ones.
+packages+=(python3 opus-tools ffmpeg)
 if web_build; then
   packages+=(emscripten)
   # The browser tests drive Debian's chromium headless.

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kLayers = {
     "engine/core", "engine/physics", "engine/store", "engine/anim", "engine/ui", "engine/platform",
     "engine/view", "engine/content", "foundation",  "data",        "feedback",  "ui/screens",
-    "world",       "miner",          "economy",     "level",       "museum",       "monetization", "ui",
-    "analytics",   "autoplay",       "app",
+    "world",       "miner",          "economy",     "level",       "museum",       "monetization",
+    "feedback/audio", "ui",          "analytics",   "autoplay",    "app",
 };
 
 struct Include {
@@ -109,6 +109,8 @@ TEST(Layers, AnIncludeThatRunsBackUpOrLeavesTheLayersIsNamed) {
       {{"world/zone.cpp", 1, "world/zone.h"}, false},
       {{"ui/screens/screen_ui.cpp", 5, "ui/currency_hud.h"}, true},
       {{"ui/currency_hud.cpp", 5, "ui/screens/screen_ui.h"}, false},
+      {{"feedback/audio/lodestride_audios.cpp", 4, "miner/miner.h"}, false},
+      {{"feedback/haptics_button.cpp", 3, "feedback/audio/sound_button.h"}, true},
       {{"app/main.cpp", 2, "engine/core/log.h"}, false},
   };
   for (const Case& c : cases) {

@@ -25,6 +25,9 @@ class MinerEvents {
 
   // Ore stack; each carries the ore name.
   static inline Engine::StaticEvent<const std::string&> OnOreCollected;
+  /// A lying piece picked up went onto the stack (after its OnOreCollected); not raised for a
+  /// piece a full stack refuses, nor for ores a building hands over.
+  static inline Engine::StaticEvent<const std::string&> OnOrePickedUp;
   static inline Engine::StaticEvent<const std::string&> OnOreRemoved;
   static inline Engine::StaticEvent<const std::string&> OnNewTypeOfOreCollected;
   /// The pile on the back as (walls, levels, columns).

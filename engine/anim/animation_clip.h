@@ -35,7 +35,7 @@ class AnimationClip : public Asset {
 
   /// What is wrong with the clip for content checks: a length below zero, events outside
   /// 0..length. Empty when the clip is sound.
-  std::vector<std::string> Problems() const;
+  std::vector<std::string> Problems() const override;
 
  private:
   std::vector<AnimationEvent> events_;

@@ -90,7 +90,7 @@ class AnimatorController : public Asset {
   /// What is wrong with the controller for content checks (unknown states or parameters,
   /// conditions that do not fit their parameter, transitions that would fire every frame,
   /// states without a clip, problems of the clips). Empty when the controller is sound.
-  std::vector<std::string> Problems() const;
+  std::vector<std::string> Problems() const override;
 
  private:
   void CheckTransition(const AnimatorTransition& t, std::vector<std::string>& problems) const;

@@ -4,12 +4,11 @@
 #include <typeinfo>
 #include <utility>
 
-#include "engine/anim/animation_clip.h"
-#include "engine/anim/animator_controller.h"
 #include "engine/content/content_errors.h"
 #include "engine/content/content_store.h"
 #include "engine/content/engine_components.h"
 #include "engine/core/log.h"
+#include "engine/platform/audio_clip.h"
 #include "engine/view/render_assets.h"
 
 namespace Engine {
@@ -36,18 +35,27 @@ std::optional<Json> DryPass(ContentStore& store, const std::string& name, Conten
   return document;
 }
 
+/// A clip's encodings missing from the folder, each named with the clip's file.
+void CheckClipFiles(const ContentStore& store, const AudioClip& clip, const std::string& file,
+                    ContentErrors& errors) {
+  if (clip.file.empty()) return;
+  for (const char* encoding : AudioClip::kEncodings) {
+    const std::string sound = clip.file + encoding;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(store.Folder()) / sound, error)) {
+      errors.Add(file, "", "AudioClip.file", "no sound file '" + sound + "' in the content");
+    }
+  }
+}
+
 /// What the assets' own checks find wrong (a clip's events outside it, a transition to no
-/// state), each line naming the asset's file. A controller's lines include its clips' problems,
-/// so a broken clip shows under its own file and under every controller that plays it.
+/// state, a sound list without clips), each line naming the asset's file, and the sound files
+/// clips name that are missing. A controller's lines include its clips' problems, so a broken
+/// animation clip shows under its own file and under every controller that plays it.
 void CheckAssets(const ContentStore& store, ContentErrors& errors) {
   for (const auto& [asset, file] : store.JsonAssets()) {
-    std::vector<std::string> problems;
-    if (const auto* controller = dynamic_cast<const AnimatorController*>(asset)) {
-      problems = controller->Problems();
-    } else if (const auto* clip = dynamic_cast<const AnimationClip*>(asset)) {
-      problems = clip->Problems();
-    }
-    for (const std::string& problem : problems) errors.Add(file, "", "", problem);
+    for (const std::string& problem : asset->Problems()) errors.Add(file, "", "", problem);
+    if (const auto* clip = dynamic_cast<const AudioClip*>(asset)) CheckClipFiles(store, *clip, file, errors);
   }
 }
 

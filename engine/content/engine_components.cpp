@@ -8,6 +8,8 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/platform/audio_clip.h"
+#include "engine/platform/audio_source.h"
 #include "engine/view/camera.h"
 #include "engine/view/camera_follow.h"
 #include "engine/view/canvas.h"
@@ -121,6 +123,19 @@ void DescribeRigidbody(Describer<Rigidbody>& d) {
            {"FreezeAll", Constraint::FreezeAll}});
 }
 
+// Audio.
+
+void DescribeAudioSource(Describer<AudioSource>& d) {
+  d.Field("volume", &AudioSource::volume);
+  d.Field("pitch", &AudioSource::pitch);
+  d.Field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup);
+}
+
+void DescribeAudioClip(Describer<AudioClip>& d) {
+  d.Field("file", &AudioClip::file);
+  d.Field("length", &AudioClip::length);
+}
+
 }  // namespace
 
 void RegisterEngineComponents() {
@@ -135,11 +150,13 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register<SphereCollider>("SphereCollider", &DescribeSphereCollider);
   ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider", &DescribeCapsuleCollider);
   ComponentRegistry::Register<Rigidbody>("Rigidbody", &DescribeRigidbody);
+  ComponentRegistry::Register<AudioSource>("AudioSource", &DescribeAudioSource);
   RegisterEngineAnimationTypes();
   RegisterEngineUiTypes();
   AssetRegistry::Register<Material>("Material", &DescribeMaterial);
   AssetRegistry::Register<Mesh>("Mesh", &DescribeMesh);
   AssetRegistry::Register<Sprite>("Sprite", &DescribeSprite);
+  AssetRegistry::Register<AudioClip>("AudioClip", &DescribeAudioClip);
   AssetRegistry::RegisterFileOnly<Texture>("Texture");
   AssetRegistry::RegisterFileOnly<TextAsset>("TextAsset");
 }

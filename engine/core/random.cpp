@@ -1,17 +1,10 @@
 // xoshiro128** seeded through splitmix64: small, fast and the same on every platform.
 #include "engine/core/random.h"
 
-#include <array>
-
 #include "engine/core/statics.h"
 
 namespace Engine {
 namespace {
-
-struct RandomState {
-  uint64_t seed = Random::kDefaultSeed;
-  std::array<uint32_t, 4> s{};
-};
 
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -20,59 +13,55 @@ uint64_t SplitMix(uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-void Seed(RandomState& state, uint64_t seed) {
-  state.seed = seed;
-  uint64_t x = seed;
-  const uint64_t a = SplitMix(x);
-  const uint64_t b = SplitMix(x);
-  state.s = {static_cast<uint32_t>(a), static_cast<uint32_t>(a >> 32), static_cast<uint32_t>(b),
-             static_cast<uint32_t>(b >> 32)};
-}
+uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
-RandomState MakeState() {
-  RandomState state;
-  Seed(state, Random::kDefaultSeed);
-  return state;
-}
-
-RandomState& State() {
-  static StaticValue<RandomState> state{MakeState()};
+RandomStream& State() {
+  static StaticValue<RandomStream> state{RandomStream(Random::kDefaultSeed)};
   return state.Get();
 }
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
-
 }  // namespace
 
-void Random::InitState(uint64_t seed) { Engine::Seed(State(), seed); }
-uint64_t Random::Seed() { return State().seed; }
+RandomStream::RandomStream(uint64_t seed) : seed_(seed) {
+  uint64_t x = seed;
+  const uint64_t a = SplitMix(x);
+  const uint64_t b = SplitMix(x);
+  s_ = {static_cast<uint32_t>(a), static_cast<uint32_t>(a >> 32), static_cast<uint32_t>(b),
+        static_cast<uint32_t>(b >> 32)};
+}
 
-uint32_t Random::NextBits() {
-  auto& s = State().s;
-  const uint32_t result = Rotl(s[1] * 5, 7) * 9;
-  const uint32_t t = s[1] << 9;
-  s[2] ^= s[0];
-  s[3] ^= s[1];
-  s[1] ^= s[2];
-  s[0] ^= s[3];
-  s[2] ^= t;
-  s[3] = Rotl(s[3], 11);
+uint32_t RandomStream::NextBits() {
+  const uint32_t result = Rotl(s_[1] * 5, 7) * 9;
+  const uint32_t t = s_[1] << 9;
+  s_[2] ^= s_[0];
+  s_[3] ^= s_[1];
+  s_[1] ^= s_[2];
+  s_[0] ^= s_[3];
+  s_[2] ^= t;
+  s_[3] = Rotl(s_[3], 11);
   return result;
 }
 
-float Random::Value() { return static_cast<float>(NextBits() >> 8) * (1.0f / 16777216.0f); }
+float RandomStream::Value() { return static_cast<float>(NextBits() >> 8) * (1.0f / 16777216.0f); }
 
-float Random::Range(float min, float max) {
+float RandomStream::Range(float min, float max) {
   if (!(max > min)) return min;
   const float value = min + (max - min) * Value();
   return value < max ? value : min;
 }
 
-int Random::Range(int min, int maxExclusive) {
+int RandomStream::Range(int min, int maxExclusive) {
   if (maxExclusive <= min) return min;
   const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
   return static_cast<int>(min + static_cast<int64_t>((static_cast<uint64_t>(NextBits()) * span) >> 32));
 }
+
+void Random::InitState(uint64_t seed) { State() = RandomStream(seed); }
+uint64_t Random::Seed() { return State().Seed(); }
+uint32_t Random::NextBits() { return State().NextBits(); }
+float Random::Value() { return State().Value(); }
+float Random::Range(float min, float max) { return State().Range(min, max); }
+int Random::Range(int min, int maxExclusive) { return State().Range(min, maxExclusive); }
 
 Vector3 Random::InsideUnitSphere() {
   for (;;) {

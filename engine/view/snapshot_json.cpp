@@ -127,6 +127,15 @@ json VibrationsJson(const ViewSnapshot& snapshot) {
   return pulses;
 }
 
+json SoundsJson(const ViewSnapshot& snapshot) {
+  json sounds = json::array();
+  for (const OneShot& shot : snapshot.Sounds()) {
+    sounds.push_back({{"key", shot.songKey}, {"clip", shot.clip}, {"file", shot.file},
+                      {"source", shot.source}, {"volume", shot.volume}, {"pitch", shot.pitch}});
+  }
+  return sounds;
+}
+
 }  // namespace
 
 std::string SnapshotJson(const ViewSnapshot& snapshot) {
@@ -137,7 +146,8 @@ std::string SnapshotJson(const ViewSnapshot& snapshot) {
                    {"ui", UiJson(snapshot)},
                    {"worldTexts", TextsJson(snapshot)},
                    {"particles", ParticlesJson(snapshot)},
-                   {"vibrations", VibrationsJson(snapshot)}};
+                   {"vibrations", VibrationsJson(snapshot)},
+                   {"sounds", SoundsJson(snapshot)}};
   return frame.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

@@ -34,6 +34,7 @@ void ViewSnapshot::Capture(const Scene& scene) {
   ForgetVanishedEffects();
   triggerMark_ = Animator::TriggerFires();
   vibrations_ = Haptics::TakePulses();
+  sounds_ = AudioSource::TakeOneShots();
 }
 
 void ViewSnapshot::Visit(const SceneObject& object, int uiParent, const OutlineEffect* outline) {

@@ -3,7 +3,8 @@
 // group side by side in one float array, so thousands of blocks cost one copy and one instanced
 // draw. Also: the live camera, particle bursts and vibrations started since the last capture,
 // world-space labels (prices over buildings), the canvas tree (layout, texts, pictures, fills,
-// buttons, canvas groups, animator states) and the meshes to draw with a rim (outlines).
+// buttons, canvas groups, animator states) and the meshes to draw with a rim (outlines), and the
+// sounds started since the last capture.
 // Matrices are column-major 4x4 in the engine's world (y up, left-handed, z north); the
 // front-end converts to its own handedness. Nothing here knows a game type.
 #pragma once
@@ -17,6 +18,7 @@
 #include "engine/core/color.h"
 #include "engine/core/math.h"
 #include "engine/core/vector2.h"
+#include "engine/platform/audio_source.h"
 #include "engine/platform/haptics.h"
 
 namespace Engine {
@@ -131,6 +133,7 @@ class ViewSnapshot {
   const std::vector<float>& Matrices() const { return matrices_; }
   const std::vector<ParticleBurst>& Particles() const { return particles_; }
   const std::vector<HapticPulse>& Vibrations() const { return vibrations_; }
+  const std::vector<OneShot>& Sounds() const { return sounds_; }
   const std::vector<WorldText>& WorldTexts() const { return worldTexts_; }
   std::span<const UiNode> Ui() const { return {ui_.data(), uiCount_}; }
   const std::vector<OutlineDraw>& Outlines() const { return outlines_; }
@@ -166,6 +169,7 @@ class ViewSnapshot {
   std::vector<float> matrices_;
   std::vector<ParticleBurst> particles_;
   std::vector<HapticPulse> vibrations_;
+  std::vector<OneShot> sounds_;
   std::vector<WorldText> worldTexts_;
   /// The first uiCount_ are this capture's.
   std::vector<UiNode> ui_;

@@ -90,6 +90,23 @@ TEST(Random, StartsFromTheDefaultSeedInEveryTest) {
   EXPECT_EQ(Random::Value(), first);
 }
 
+TEST(Random, AStreamOfItsOwnReplaysItsSeedAndLeavesTheRunsDrawsAsTheyWere) {
+  const std::vector<float> run = Draws(42);
+  Random::InitState(42);
+  Engine::RandomStream own(42);
+  std::vector<float> interleaved;
+  std::vector<float> ownDraws;
+  for (int i = 0; i < 50; ++i) {
+    ownDraws.push_back(own.Value());
+    own.Range(0, 10);
+    interleaved.push_back(Random::Value());
+  }
+  EXPECT_EQ(interleaved, run);
+  Engine::RandomStream again(42);
+  EXPECT_EQ(again.Value(), ownDraws[0]);
+  EXPECT_EQ(ownDraws[0], run[0]) << "the same generator as the run's";
+}
+
 TEST(Random, RangesStayInsideTheirBounds) {
   bool sawMin = false;
   bool sawMax = false;

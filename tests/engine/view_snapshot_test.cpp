@@ -1,7 +1,7 @@
 // The frame snapshot a front-end draws: renderers grouped by mesh, slot and material with their
 // world matrices, hidden things left out, the live camera, particle bursts counted once, world
-// texts, the canvas tree (layout, canvas groups, animator states) and the outlined meshes; and
-// the input a front-end sends back.
+// texts, the canvas tree (layout, canvas groups, animator states), the outlined meshes and the
+// sounds started; and the input a front-end sends back.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -26,6 +26,8 @@
 #include "engine/view/outline_effect.h"
 #include "engine/view/renderers.h"
 #include "engine/view/snapshot_json.h"
+#include "engine/platform/audio_clip.h"
+#include "engine/platform/audio_source.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/joystick.h"
 #include "engine/view/view_input.h"
@@ -565,6 +567,22 @@ TEST_F(ViewSnapshotTest, TheJsonFormOfTheCanvasLeavesOutDefaultsAndCarriesStates
   EXPECT_EQ(frame["outlines"][0]["width"], 0.25);
   EXPECT_EQ(frame["outlines"][0]["matrix"].size(), 16u);
   EXPECT_EQ(frame["outlines"][0]["extents"].size(), 3u);
+}
+
+TEST_F(ViewSnapshotTest, TheSoundsStartedSinceTheLastCaptureComeOnceWithTheirSource) {
+  Engine::AudioClip clip("audio/clips/Mine1");
+  clip.file = "sounds/mine_1";
+  auto& source = scene.CreateObject("Source").AddComponent<Engine::AudioSource>();
+  source.pitch = 1.5f;
+  source.PlayOneShot(&clip, 1.0f, "Mine");
+  snapshot.Capture(scene);
+  ASSERT_EQ(snapshot.Sounds().size(), 1u);
+  const std::string json = Engine::SnapshotJson(snapshot);
+  const std::string expected = "\"sounds\":[{\"clip\":\"audio/clips/Mine1\",\"file\":\"sounds/mine_1\",\"key\":\"Mine\","
+                               "\"pitch\":1.5,\"source\":" + std::to_string(source.Number()) + ",\"volume\":1.0}]";
+  EXPECT_NE(json.find(expected), std::string::npos) << json;
+  snapshot.Capture(scene);
+  EXPECT_TRUE(snapshot.Sounds().empty()) << "each sound starts once";
 }
 
 }  // namespace

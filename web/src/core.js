@@ -74,6 +74,11 @@ export async function startCore(createGame, downloads) {
     },
     /// Coins, backpack, levels, zone, game time and where the miner stands (`miner`).
     state() { return json(module._lg_state()); },
+    /// The clips and the music loop the page may be asked to play (files under sounds/).
+    sounds() { return json(module._lg_sounds()); },
+    /// The Sound button's switch: effects and music on or off.
+    soundOn() { return module._lg_sound_on() !== 0; },
+    setSoundOn(on) { module._lg_set_sound_on(on ? 1 : 0); },
     /// Bytes of the module's memory (it grows, never shrinks).
     memoryBytes() { return module.HEAPU8.length; },
     joystickPress(x, y) { module._lg_joystick_press(x, y); },

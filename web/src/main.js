@@ -8,6 +8,7 @@ import { SceneView } from './scene_view.js';
 import { Hud, addStyleSheets } from './hud.js';
 import { attachControls } from './controls.js';
 import { attachSaveDialog } from './save_dialog.js';
+import { SoundPlayer } from './audio.js';
 
 const AUTOSAVE_SECONDS = 5;
 const LONGEST_STEP = 0.1;
@@ -77,12 +78,13 @@ async function main() {
   const hud = new Hud(document.getElementById('hud'), document.getElementById('world-labels'), core, view);
   attachControls(document.getElementById('stick-zone'), core);
   const saveDialog = attachSaveDialog(core);
+  const sounds = new SoundPlayer(core);
   new ResizeObserver(() => view.resize()).observe(canvas);
   document.addEventListener('visibilitychange', () => core.pause(document.visibilityState === 'hidden' || saveDialog.open));
   window.addEventListener('pagehide', () => core.pause(true));
 
   const stats = makeStats();
-  window.__lodestride = { core, stats, view, hud, frame: null };
+  window.__lodestride = { core, stats, view, hud, sounds, frame: null };
   let last = performance.now();
   let sinceSave = 0;
   const frameOnce = (now) => {
@@ -100,6 +102,7 @@ async function main() {
     const t3 = performance.now();
     hud.update(frame);
     vibrate(frame.vibrations);
+    sounds.update(frame.sounds);
     stats.add(t1 - t0, t2 - t1, t3 - t2, calls);
     stats.particles = view.particles.live;
     stats.particlesSpawned = view.particles.spawned;

@@ -22,7 +22,7 @@ export const PLAY_TIMEOUT = 180_000;
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
-  '.svg': 'image/svg+xml', '.json': 'application/json',
+  '.svg': 'image/svg+xml', '.json': 'application/json', '.ogg': 'audio/ogg', '.m4a': 'audio/mp4',
 };
 
 /// web/dist on a free port of the loopback.
