@@ -150,6 +150,20 @@ def key_sparkle(variant):
     return normalised(samples, 0.55)
 
 
+def fossil_discover(variant):
+    """A fossil comes to light: a low wooden knock, then a slow shimmering arpeggio."""
+    noise = Noise(5000 + variant)
+    samples = silence(1.3)
+    add_noise_burst(samples, 0.0, 0.5, 0.03, noise, 0.2)
+    add_tone(samples, 0.0, 196.0, 0.6, 0.09)
+    root = [392.0, 440.0][variant]
+    for step, ratio in enumerate((1.0, 1.25, 1.5, 1.875, 2.0)):
+        add_tone(samples, 0.12 + 0.11 * step, root * ratio, 0.45, 0.35)
+        add_tone(samples, 0.12 + 0.11 * step, root * ratio * 3.0, 0.08, 0.12)
+    fade_out(samples, 0.05)
+    return normalised(samples, 0.6)
+
+
 def soft_click():
     """A quiet, round tap for the buttons."""
     noise = Noise(4000)
@@ -195,6 +209,8 @@ def clips():
         made.append((f"UpgradeTool{n + 1}", f"upgrade_tool_{n + 1}", anvil_ring(n)))
     for n in range(2):
         made.append((f"KeySpawn{n + 1}", f"key_spawn_{n + 1}", key_sparkle(n)))
+    for n in range(2):
+        made.append((f"FossilDiscover{n + 1}", f"fossil_discover_{n + 1}", fossil_discover(n)))
     made.append(("ButtonClick", "button_click", soft_click()))
     made.append(("MusicLoop", "music_loop", pad_loop()))
     return made

@@ -5,6 +5,7 @@
 #include "economy/building_upgradable.h"
 #include "feedback/audio/sound_random.h"
 #include "miner/miner.h"
+#include "museum/ground_fossil.h"
 
 namespace Lodestride::Audio {
 
@@ -13,6 +14,8 @@ void LodestrideAudios::OnCreate() {
   Building_Upgradable::OnUpgrade.Subscribe(this, &LodestrideAudios::Upgraded);
   Miner::OnMine.Subscribe(this, &LodestrideAudios::Mined);
   Building_OreBuyer::OnAnySellOre.Subscribe(this, &LodestrideAudios::SoldOre);
+  GroundFossil::OnFossilRevealed.Subscribe(this,
+                                           &LodestrideAudios::FossilRevealed);
 }
 
 void LodestrideAudios::OnDestroy() {
@@ -20,28 +23,43 @@ void LodestrideAudios::OnDestroy() {
   Building_Upgradable::OnUpgrade.Unsubscribe(this, &LodestrideAudios::Upgraded);
   Miner::OnMine.Unsubscribe(this, &LodestrideAudios::Mined);
   Building_OreBuyer::OnAnySellOre.Unsubscribe(this, &LodestrideAudios::SoldOre);
+  GroundFossil::OnFossilRevealed.Unsubscribe(this,
+                                             &LodestrideAudios::FossilRevealed);
 }
 
-void LodestrideAudios::OrePickedUp(const std::string&) { PlayPitched("CollectOre", 0.1f, 1.2f, 1.4f); }
+void LodestrideAudios::OrePickedUp(const std::string &) {
+  PlayPitched("CollectOre", 0.1f, 1.2f, 1.4f);
+}
 
-void LodestrideAudios::Upgraded(UpgradeData& data) {
-  if (dynamic_cast<PickaxeUpgradeData*>(&data) != nullptr) PlayPitched("UpgradeTool", 1.0f, 0.9f, 1.1f);
+void LodestrideAudios::Upgraded(UpgradeData &data) {
+  if (dynamic_cast<PickaxeUpgradeData *>(&data) != nullptr)
+    PlayPitched("UpgradeTool", 1.0f, 0.9f, 1.1f);
 }
 
 void LodestrideAudios::Mined() { PlayPitched("Mine", 1.0f, 0.8f, 1.2f); }
 
 void LodestrideAudios::SoldOre() {
-  if (Quillon::Audio::AudioManager* manager = AudioManager()) manager->Play("SellOre");
+  if (Quillon::Audio::AudioManager *manager = AudioManager())
+    manager->Play("SellOre");
 }
 
-void LodestrideAudios::PlayPitched(std::string_view songKey, float volume, float pitchMin, float pitchMax) {
-  Quillon::Audio::AudioManager* manager = AudioManager();
-  if (manager == nullptr) return;
-  manager->Play(songKey, volume, Quillon::Audio::SoundRandom().Range(pitchMin, pitchMax));
+void LodestrideAudios::FossilRevealed(const std::string &, Engine::Sprite *,
+                                      Engine::Transform &) {
+  if (Quillon::Audio::AudioManager *manager = AudioManager())
+    manager->Play("FossilDiscover");
 }
 
-void LodestrideAudios::Describe(Engine::Describer<LodestrideAudios>& d) {
+void LodestrideAudios::PlayPitched(std::string_view songKey, float volume,
+                                   float pitchMin, float pitchMax) {
+  Quillon::Audio::AudioManager *manager = AudioManager();
+  if (manager == nullptr)
+    return;
+  manager->Play(songKey, volume,
+                Quillon::Audio::SoundRandom().Range(pitchMin, pitchMax));
+}
+
+void LodestrideAudios::Describe(Engine::Describer<LodestrideAudios> &d) {
   d.Field("audioManager", &LodestrideAudios::audioManager);
 }
 
-}  // namespace Lodestride::Audio
+} // namespace Lodestride::Audio

@@ -17,6 +17,7 @@
 #include "feedback/audio/lodestride_audios.h"
 #include "miner/miner.h"
 #include "tests/world/world_fixture.h"
+#include "museum/ground_fossil.h"
 #include "world/collectable_ore.h"
 
 namespace {
@@ -30,7 +31,7 @@ using Lodestride::Miner;
 class SoundPlayerTest : public TestSupport::WorldFixture {
  protected:
   SoundPlayerTest() {
-    for (const char* key : {"CollectOre", "UpgradeTool", "Mine", "SellOre"}) {
+    for (const char* key : {"CollectOre", "UpgradeTool", "Mine", "SellOre", "FossilDiscover"}) {
       lists.push_back(std::make_unique<Quillon::Audio::AudioData>(std::string("audio/") + key));
       clips.push_back(std::make_unique<Engine::AudioClip>(std::string(key) + "Clip"));
       lists.back()->clips.emplace_back(clips.back().get());
@@ -75,7 +76,7 @@ class SoundPlayerTest : public TestSupport::WorldFixture {
 
 struct EventCase {
   const char* name;
-  std::function<void()> raise;
+  std::function<void(Engine::Scene&)> raise;
   const char* songKey;
   float volume;
   float pitchMin;
@@ -93,7 +94,7 @@ TEST_P(EventSoundTest, EachRaisePlaysItsKeyAtItsVolumeAndAPitchInItsRange) {
   manager.instancedLimit = 1;
   std::vector<float> pitches;
   for (int i = 0; i < 40; ++i) {
-    c.raise();
+    c.raise(scene);
     const std::vector<OneShot> plays = Engine::AudioSource::TakeOneShots();
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].songKey, c.songKey);
@@ -109,12 +110,18 @@ TEST_P(EventSoundTest, EachRaisePlaysItsKeyAtItsVolumeAndAPitchInItsRange) {
 INSTANTIATE_TEST_SUITE_P(
     Events, EventSoundTest,
     testing::Values(
-        EventCase{"AStrikeOfThePickaxe", [] { Miner::OnMine.Invoke(); }, "Mine", 1.0f, 0.8f, 1.2f},
-        EventCase{"APickaxeUpgrade", [] { Lodestride::Building_Upgradable::OnUpgrade.Invoke(pickaxeLevel); },
+        EventCase{"AStrikeOfThePickaxe", [](Engine::Scene&) { Miner::OnMine.Invoke(); }, "Mine", 1.0f, 0.8f, 1.2f},
+        EventCase{"APickaxeUpgrade", [](Engine::Scene&) { Lodestride::Building_Upgradable::OnUpgrade.Invoke(pickaxeLevel); },
                   "UpgradeTool", 1.0f, 0.9f, 1.1f},
-        EventCase{"ASaleAtTheOreBuyer", [] { Lodestride::Building_OreBuyer::OnAnySellOre.Invoke(); }, "SellOre",
+        EventCase{"ASaleAtTheOreBuyer", [](Engine::Scene&) { Lodestride::Building_OreBuyer::OnAnySellOre.Invoke(); }, "SellOre",
                   1.0f, 1.0f, 1.0f},
-        EventCase{"AnOrePickedUp", [] { Miner::OnOrePickedUp.Invoke("Ore01"); }, "CollectOre", 0.1f, 1.2f, 1.4f}),
+        EventCase{"AnOrePickedUp", [](Engine::Scene&) { Miner::OnOrePickedUp.Invoke("Ore01"); }, "CollectOre", 0.1f, 1.2f, 1.4f},
+        EventCase{"AGroundFossilUncovered",
+                  [](Engine::Scene& scene) {
+                    Engine::Transform& fossil = scene.CreateObject("Femur").GetTransform();
+                    Lodestride::GroundFossil::OnFossilRevealed.Invoke("Giant Bones", nullptr, fossil);
+                  },
+                  "FossilDiscover", 1.0f, 1.0f, 1.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Sounds draw clips and pitches from a stream of their own: a seed plays the same game with
