@@ -3,7 +3,7 @@
 // button stops every new sound and the music; a reload keeps the choice. What the page played is
 // read from its own count of started buffer sources, by clip.
 import {
-  LOAD_TIMEOUT, runCase, check, openPage, waitForGame, gameState, Stick, steerUntil,
+  LOAD_TIMEOUT, runCase, check, openPage, waitForGame, gameState, Stick, steerUntil, tapToPlay,
 } from './support.mjs';
 
 /// The shipped level: the middle of zone 0's first pile, west of where the miner starts, and the
@@ -40,7 +40,7 @@ export async function suite(browser, url) {
   const { context, page, errors } = await openPage(browser, url);
   try {
     await runCase('sounds: nothing sounds before the first tap', async () => {
-      await waitForGame(page, 20);
+      await waitForGame(page, 20, { tap: false });
       const before = await page.evaluate(() => ({
         context: window.__lodestride.sounds.context, on: window.__lodestride.core.soundOn(),
       }));
@@ -49,6 +49,7 @@ export async function suite(browser, url) {
     });
 
     await runCase('sounds: after the first tap walking into a pile plays the pickaxe, selling the coins', async () => {
+      await tapToPlay(page);
       await mine(page, 3);
       await waitForRunningSound(page);
       await mine(page, 3);
