@@ -1,6 +1,6 @@
 // The fossils of the shipped level "Mine": every fossil lies in a cell of a terrain and counts
 // for its zone; and played through the joystick alone, the miner digs up zone 0's ground fossil
-// (its screen opens, its close counts it) and zone 0's collectable fossil, and a restart keeps
+// (its screen opens, its close counts it and lights the HUD's museum button) and zone 0's collectable fossil, and a restart keeps
 // both found, with the zone's count right.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "museum/fossil_collected_ui.h"
 #include "museum/ground_fossil.h"
 #include "museum/letter_popup.h"
+#include "ui/canvas_manager.h"
 #include "world/block_state.h"
 #include "world/mining_terrain.h"
 
@@ -95,6 +96,11 @@ class ShippedFossils : public testing::Test {
     stick->SetDirectFeed({});
   }
 
+  /// The HUD's museum button and its reward dot, as the page draws them.
+  bool MuseumButtonShows() const { return Hud().museumButton->Owner().ActiveInHierarchy(); }
+  bool RewardDotLit() const { return Hud().museumNotification->ActiveInHierarchy(); }
+  Lodestride::CanvasManager& Hud() const { return *scene->FindObjectOfType<Lodestride::CanvasManager>(); }
+
   void Restart() {
     Engine::Application::Pause(*scene, true);
     const Engine::PrefsData saved = store->SavedData();
@@ -145,6 +151,7 @@ TEST_F(ShippedFossils, EveryFossilLiesInATerrainCellAndCountsForItsZone) {
 
 TEST_F(ShippedFossils, TheJoystickDigsUpZoneZerosFossilsAndARestartKeepsThem) {
   GroundFossil& ground = OnlyOneInZoneZero<GroundFossil>();
+  EXPECT_FALSE(MuseumButtonShows()) << "no fossil was ever found";
   SteerToward(ground.GetTransform().Position(), [&] { return ground.revealed; });
   ASSERT_TRUE(ground.revealed) << "the stick alone dug the ground fossil up";
   EXPECT_TRUE(screen->isOpen);
@@ -152,6 +159,9 @@ TEST_F(ShippedFossils, TheJoystickDigsUpZoneZerosFossilsAndARestartKeepsThem) {
   ASSERT_TRUE(screen->closeButton->Click());
   EXPECT_EQ(fossilsPutAway, 1);
   EXPECT_FALSE(ground.Owner().ActiveSelf());
+  EXPECT_TRUE(MuseumButtonShows()) << "putting the fossil away lights the museum";
+  EXPECT_TRUE(RewardDotLit());
+  EXPECT_EQ(Lodestride::CanvasManager::FossilRewards(), 1);
 
   CollectableFossil& collectable = OnlyOneInZoneZero<CollectableFossil>();
   const Vector3 buried = collectable.GetTransform().Position();
@@ -166,6 +176,8 @@ TEST_F(ShippedFossils, TheJoystickDigsUpZoneZerosFossilsAndARestartKeepsThem) {
   EXPECT_FALSE(OnlyOneInZoneZero<GroundFossil>().Owner().ActiveSelf()) << "a collected ground fossil stays away";
   EXPECT_FALSE(OnlyOneInZoneZero<CollectableFossil>().Owner().ActiveSelf()) << "its block is mined for good";
   EXPECT_FALSE(screen->isOpen);
+  EXPECT_TRUE(MuseumButtonShows()) << "the museum stays once a fossil was found";
+  EXPECT_TRUE(RewardDotLit()) << "its reward still waits";
   EXPECT_EQ(ZoneZero().fossilsCollected, 1);
   EXPECT_EQ(ZoneZero().numberOfCollectables, 1);
   EXPECT_EQ(zoneFossils, "1/1") << "what the zone announced as the miner stood in it";
