@@ -2,7 +2,8 @@
 // bone buried in it, its screen opens over the game and "Put it away" closes it, and the HUD's
 // museum button appears with its reward dot lit; the shell under the pile's next blocks jumps
 // out when its block is mined, lands with a rim round it, and walking into it picks it up.
-// After a reload the museum button is still there.
+// After a reload the museum button is still there. The signpost by the spawn opens the
+// foreman's letter once; closed by its button, it never opens again.
 import {
   LOAD_TIMEOUT, PLAY_TIMEOUT, runCase, check, openPage, waitForGame, screenshot, Stick,
 } from './support.mjs';
@@ -10,6 +11,9 @@ import {
 /// Where the shipped level buries zone 0's ground fossil and its collectable fossil.
 const BONE = { x: 5, z: 1 };
 const SHELL = { x: 5, z: -1 };
+/// The signpost north of the spawn, and a spot back on the open ground south of it.
+const SIGNPOST = { x: 13, z: 7.5 };
+const AWAY = { x: 13, z: 3 };
 
 const shown = (page, name) => page.evaluate((wanted) => [...document.querySelectorAll(`#hud [data-name="${wanted}"]`)]
   .some((element) => element.checkVisibility() && element.offsetWidth > 0), name);
@@ -52,6 +56,22 @@ export async function suite(browser, url) {
       await waitForGame(page, 10);
       check(await shown(page, 'MuseumButton'), 'the museum button went with the reload');
       check(errors.length === 0, errors.join('\n'));
+    });
+
+    await runCase('fossils: the signpost opens the foreman\'s letter once', async () => {
+      const letterShown = () => shown(page, 'Paper');
+      await steerWhile(page, stick, SIGNPOST, async () => !(await letterShown()));
+      await screenshot(page, 'letter');
+      await page.locator('#hud [data-name="Paper"] [data-name="Close"]').click();
+      await page.waitForFunction(() => ![...document.querySelectorAll('#hud [data-name="Paper"]')]
+        .some((element) => element.checkVisibility()), null, { timeout: LOAD_TIMEOUT, polling: 100 });
+      const near = (to) => async () => {
+        const [x, , z] = (await page.evaluate(() => window.__lodestride.core.state())).miner;
+        return Math.hypot(to.x - x, to.z - z) > 0.5;
+      };
+      await steerWhile(page, stick, AWAY, near(AWAY));
+      await steerWhile(page, stick, SIGNPOST, near(SIGNPOST));
+      check(!(await letterShown()), 'the letter opened a second time');
     });
   } finally {
     await context.close();
