@@ -5,6 +5,8 @@
 #   LODESTRIDE_SKIP_WASM=1     leave out emscripten (no WebAssembly build or smoke, no web game)
 #                              and with it chromium and the Node.js version check
 #   LODESTRIDE_SKIP_BROWSER=1  leave out chromium (the browser tests are skipped)
+#   LODESTRIDE_SKIP_FUZZ=1     leave out clang and its libFuzzer (no fuzz build, `make test` skips
+#                              the replay of the fuzz corpora)
 set -euo pipefail
 
 # All of this is about the machine, not a result: `make sim > report.json` keeps only the report.
@@ -14,6 +16,8 @@ web_build() { [[ "${LODESTRIDE_SKIP_WASM:-0}" != 1 ]]; }
 
 packages=(cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libstb-dev nodejs)
+# The fuzz targets (fuzz/) are built by clang with its libFuzzer and sanitizer runtimes.
+[[ "${LODESTRIDE_SKIP_FUZZ:-0}" == 1 ]] || packages+=(clang-14 libclang-rt-14-dev)
 if web_build; then
   packages+=(emscripten)
   # The browser tests drive Debian's chromium headless.
