@@ -58,9 +58,10 @@ export NODE_PATH := /usr/share/nodejs
 
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLODESTRIDE_WARNINGS_AS_ERRORS=ON
 SANITIZE_FLAGS := -DLODESTRIDE_SANITIZE=ON -DLODESTRIDE_BUILD_BENCH=OFF
-# The fuzz build: Debian's clang, libFuzzer and both sanitizers, the fuzz targets only.
-FUZZ_FLAGS := -DCMAKE_CXX_COMPILER=clang++-14 -DLODESTRIDE_FUZZ=ON -DLODESTRIDE_BUILD_TESTS=OFF \
-              -DLODESTRIDE_BUILD_BENCH=OFF
+# The fuzz build: Debian's clang (CXX, so a later configure never asks for another compiler,
+# which would make CMake start the folder over without these options), libFuzzer and both
+# sanitizers, the fuzz targets only.
+FUZZ_FLAGS := -DLODESTRIDE_FUZZ=ON -DLODESTRIDE_BUILD_TESTS=OFF -DLODESTRIDE_BUILD_BENCH=OFF
 FUZZ_SECONDS := 60
 FUZZ_RUNS    := 1000000
 # A sanitizer report stops the test that made it, leaks included.
@@ -216,7 +217,7 @@ fuzz-build: setup
 	  echo "the fuzz build needs clang++-14 and its libFuzzer (scripts/setup.sh installs them)" >&2; \
 	  exit 1; \
 	fi
-	@$(call configure,build-fuzz,$(FUZZ_FLAGS))
+	@CXX=clang++-14 $(call configure,build-fuzz,$(FUZZ_FLAGS))
 	@scripts/quiet_build.sh cmake --build build-fuzz -j $(JOBS)
 
 # make fuzz FUZZ_SECONDS=600: each target fuzzed that long, from its corpus (fuzz/corpus/) and

@@ -1,9 +1,9 @@
 // The idle miner's saved status ("IdleMiner;level;ores;timer;ticks" under IdleMinerStatus), read
 // by an idle-miner building of the shipped economy in a scene of its own, on a clock that stands
-// still. Whatever the text, the generator starts at a level of its table holding from none to
-// its capacity of ores, with a timer that is a number; saved at once, the status the building
-// leaves (its own, or a damaged text kept as it was) loads in a second run to a generator that
-// saves the same text again.
+// still. Whatever the text, the generator runs a few frames at a level of its table, holding from
+// none to its capacity of ores, with a timer that is a number; the status it then saves (its own,
+// or a damaged text kept as it was) loads in a second run, whose frames take no time, to a
+// generator that saves the same text again.
 #include <cmath>
 #include <string>
 
@@ -27,6 +27,7 @@ namespace SaveKeys = Lodestride::SaveKeys;
 /// Some afternoon in 2024, in ticks since year 1.
 constexpr int64_t kNow = 638500000000000000;
 constexpr int kFrames = 3;
+constexpr float kFrame = 1.0f / 60;
 
 Lodestride::DataHolder& ShippedEconomy() {
   static Lodestride::DataHolder economy = [] {
@@ -46,8 +47,8 @@ struct Generator {
 };
 
 // A level "Mine" holding one idle-miner building past the tutorial step that shows it; frames of
-// no time pass (nothing is made), then the level is paused as a phone sent to the background.
-Generator LoadAndSave(const std::string& status) {
+// `frame` seconds pass, then the level is paused as a phone sent to the background.
+Generator LoadAndSave(const std::string& status, float frame) {
   Fuzz::FreshGame();
   Engine::Time::SetUtcClock([] { return kNow; });
   Engine::Scene scene{"Mine"};
@@ -59,7 +60,7 @@ Generator LoadAndSave(const std::string& status) {
   building.oreTable = &ShippedEconomy().oreTable;
   building.idleMinerTable = &ShippedEconomy().idleMinerTable;
   scene.FinishLoad();
-  for (int i = 0; i < kFrames; ++i) scene.Frame(0.0f);
+  for (int i = 0; i < kFrames; ++i) scene.Frame(frame);
   Engine::Application::Pause(scene, true);
   return {building.currentLevel, Building_IdleMiner::numberOfOres, Building_IdleMiner::oreTimer,
           Building_IdleMiner::maxCapacity, SaveSystem::GetString(SaveKeys::IdleMinerStatus)};
@@ -79,9 +80,9 @@ void ExpectAGeneratorOfTheTable(const Generator& generator) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const Generator first = LoadAndSave(std::string(Fuzz::Text(data, size)));
+  const Generator first = LoadAndSave(std::string(Fuzz::Text(data, size)), kFrame);
   ExpectAGeneratorOfTheTable(first);
-  const Generator second = LoadAndSave(first.saved);
+  const Generator second = LoadAndSave(first.saved, 0.0f);
   ExpectAGeneratorOfTheTable(second);
   FUZZ_EXPECT(second.saved == first.saved, "saved \"" + first.saved + "\", then \"" + second.saved + "\"");
   Engine::Log::Clear();
