@@ -34,14 +34,14 @@ usage() {
 }
 
 # Inputs of at most 1 KB held to 64 MB, a single allocation included. economy.json ships at
-# 2.4 KB, so its target reads up to 4 KB; the whole game under the sanitizers holds the level's
-# content and pool beside libFuzzer's own tables, about 80 MB, and goes without the entropic
-# schedule, which costs it half its speed.
+# 2.4 KB, so its target reads up to 4 KB; the whole game goes without the entropic schedule,
+# whose bookkeeping over the level's coverage costs it half its speed.
 target_flags() {
+  local flags="-rss_limit_mb=64 -malloc_limit_mb=64 -timeout=10"
   case $1 in
-    economy_json) echo "-max_len=4096 -rss_limit_mb=64 -malloc_limit_mb=64 -timeout=10" ;;
-    whole_game) echo "-max_len=1024 -rss_limit_mb=256 -malloc_limit_mb=64 -timeout=10 -entropic=0" ;;
-    *) echo "-max_len=1024 -rss_limit_mb=64 -malloc_limit_mb=64 -timeout=10" ;;
+    economy_json) echo "-max_len=4096 $flags" ;;
+    whole_game) echo "-max_len=1024 $flags -entropic=0" ;;
+    *) echo "-max_len=1024 $flags" ;;
   esac
 }
 
@@ -116,7 +116,7 @@ run() {
     else flag=-runs=$amount; fi
     fuzz_one "$target" "$flag" > "$0/fuzz-logs/line-$target.txt"' "$build" {} "$budget" || status=$?
   local target
-  echo "fuzz: $what, at most $parallel at a time; inputs up to 1 KB (economy.json 4 KB), held to 64 MB (the whole game 256 MB)" > "$summary"
+  echo "fuzz: $what, at most $parallel at a time; inputs up to 1 KB (economy.json 4 KB), held to 64 MB" > "$summary"
   for target in "${targets[@]}"; do cat "$build/fuzz-logs/line-$target.txt" >> "$summary"; done
   cat "$summary"
   if ((status != 0)); then
