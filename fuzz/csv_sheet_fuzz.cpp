@@ -3,6 +3,7 @@
 // with every cell under a header quoted, the sheet reads to the same cells without a quoting
 // problem.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/csv_sheet.h"
@@ -48,8 +49,14 @@ void ExpectEveryRowAndProblemPlaced(const CsvSheet& sheet) {
   FUZZ_EXPECT(!sheet.Headers().empty() || !sheet.Errors().empty(), "a sheet without a header row was not reported");
 }
 
-bool IsQuotingProblem(const std::string& error) {
-  return error.find("quote") != std::string::npos;
+// The problems the reader gives about quotes, as they end a problem line (a header may itself
+// say "quote").
+bool IsQuotingProblem(std::string_view error) {
+  for (std::string_view problem : {"quoted cell is never closed", "text after the closing quote of a cell",
+                                   "quote inside a cell that does not start with a quote"}) {
+    if (error.size() >= problem.size() && error.substr(error.size() - problem.size()) == problem) return true;
+  }
+  return false;
 }
 
 }  // namespace

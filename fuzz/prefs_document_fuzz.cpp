@@ -6,7 +6,6 @@
 // a text that starts with the escape character is the document's own mark of a number beyond
 // range, which no text the game saves starts with, and is left out.
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>

@@ -5,8 +5,8 @@
 // count a kind) loads again without a complaint and is saved again as it was.
 //
 // An input is the OresMined text, then, after its first line break, the OresInBackpack text.
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/economy_sheets.h"
