@@ -65,6 +65,7 @@ replay() {
     mapfile -t inputs < <(find "$root/fuzz/corpus/$target" -type f; regression_inputs "$target")
     total=$((total + ${#inputs[@]}))
     local log=$build/fuzz-logs/replay-$target.log
+    # Regression inputs go past 1 KB: the PNG bomb the tests read decodes to 59 MB of pixels.
     if ! "$(program "$target")" -timeout=10 -rss_limit_mb=256 "${inputs[@]}" > "$log" 2>&1; then
       tail -n 40 "$log"
       echo "fuzz replay: $target failed on one of its ${#inputs[@]} inputs (whole output in $log)"
