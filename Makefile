@@ -2,7 +2,9 @@
 #
 #   make test           native build in build/, every test with CTest (one line per test
 #                       program, the failing tests' output in full), a check that `make sim`'s
-#                       stdout is its JSON report alone, then the smoke program, natively and
+#                       stdout is its JSON report alone, every fuzz target once over its corpus
+#                       and regression inputs (when clang++-14 and its libFuzzer are installed),
+#                       then the smoke program, natively and
 #                       (when em++ is installed) as WebAssembly under node, with both outputs
 #                       compared line by line, and a 20-minute sim of seed 7 in both builds with
 #                       the two reports compared field by field; VERBOSE=1 shows every build and
@@ -30,6 +32,13 @@
 #                       the pools' copies against their largest live sets, and the frame cost
 #   make kill-test      KILLS sims (default 100) from one save folder, each killed with SIGKILL
 #                       at a random moment; after each the store must load with no progress lost
+#   make fuzz           every libFuzzer target of fuzz/ (saves, save codes, sheets, economy.json,
+#                       PNG diagrams, terrain, stack and idle-miner texts, the whole game from a
+#                       fuzzed save) built by clang in build-fuzz/ and fuzzed FUZZ_SECONDS
+#                       (default 60) each, four at a time; new inputs go to build-fuzz/, never
+#                       into the tree
+#   make fuzz-report    every target fuzzed for FUZZ_RUNS inputs (a million; the whole game a
+#                       hundredth), its figures written into README.md's "Fuzzing" section
 #   make bench          every benchmark program in bench/, built in build/, with its results
 #   make bench-report   runs every benchmark program (medians of three) and writes the
 #                       figures table of README.md's "Benchmarks" section
@@ -37,7 +46,8 @@
 #
 # Every build first checks the packages it needs (scripts/setup.sh). Builds are incremental:
 # with nothing changed, `make test` only re-runs the tests. `make test` runs the browser tests
-# too, unless emscripten or chromium is left out (LODESTRIDE_SKIP_WASM=1, LODESTRIDE_SKIP_BROWSER=1).
+# too, unless emscripten or chromium is left out (LODESTRIDE_SKIP_WASM=1, LODESTRIDE_SKIP_BROWSER=1),
+# and the fuzz replay unless clang is (LODESTRIDE_SKIP_FUZZ=1).
 
 JOBS    := $(shell nproc)
 CONTENT := content
@@ -50,6 +60,12 @@ export NODE_PATH := /usr/share/nodejs
 
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLODESTRIDE_WARNINGS_AS_ERRORS=ON
 SANITIZE_FLAGS := -DLODESTRIDE_SANITIZE=ON -DLODESTRIDE_BUILD_BENCH=OFF
+# The fuzz build: Debian's clang (CXX, so a later configure never asks for another compiler,
+# which would make CMake start the folder over without these options), libFuzzer and both
+# sanitizers, the fuzz targets only.
+FUZZ_FLAGS := -DLODESTRIDE_FUZZ=ON -DLODESTRIDE_BUILD_TESTS=OFF -DLODESTRIDE_BUILD_BENCH=OFF
+FUZZ_SECONDS := 60
+FUZZ_RUNS    := 1000000
 # A sanitizer report stops the test that made it, leaks included.
 SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:check_initialization_order=1 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -68,10 +84,12 @@ WEB_DEPS     := web/node_modules/.lodestride-installed
 
 SKIP_WASM    = [ "$${LODESTRIDE_SKIP_WASM:-0}" = 1 ] || ! command -v em++ > /dev/null
 SKIP_BROWSER = $(SKIP_WASM) || [ "$${LODESTRIDE_SKIP_BROWSER:-0}" = 1 ] || ! command -v chromium > /dev/null
+SKIP_FUZZ    = [ "$${LODESTRIDE_SKIP_FUZZ:-0}" = 1 ] || ! command -v clang++-14 > /dev/null || \
+               [ ! -f "$$(clang++-14 -print-file-name=libclang_rt.fuzzer-$$(uname -m).a)" ]
 
 .NOTPARALLEL:
 .PHONY: setup native test test-sanitize test-web web-report wasm wasm-configure wasm-smoke web play sim soak \
-        kill-test bench bench-report clean
+        kill-test fuzz-build fuzz fuzz-report bench bench-report clean
 
 setup:
 	@scripts/setup.sh
@@ -90,6 +108,11 @@ QUIET_NPM  := $(if $(filter 1,$(VERBOSE)),,npm_config_loglevel=silent)
 test: native
 	@scripts/run_tests.sh build $(JOBS)
 	@scripts/check_sim_report.sh $(CONTENT)
+	@if $(SKIP_FUZZ); then \
+	  echo "fuzz replay skipped (no clang++-14 with its libFuzzer, or LODESTRIDE_SKIP_FUZZ=1)"; \
+	else \
+	  scripts/quiet_build.sh $(QUIET_MAKE) fuzz-build && scripts/fuzz.sh replay build-fuzz; \
+	fi
 	@if $(SKIP_WASM); then \
 	  scripts/run_smoke.sh build/smoke.txt $(NATIVE_SMOKE) $(CONTENT); \
 	  echo "WebAssembly smoke skipped (no em++, or LODESTRIDE_SKIP_WASM=1)"; \
@@ -192,6 +215,26 @@ kill-test: native
 	  cat build/kill-test.txt; \
 	  node scripts/readme_section.mjs README.md kill-test "make kill-test" < build/kill-test.txt && exit $$status
 
+# The fuzz targets, built by clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+fuzz-build: setup
+	@if $(SKIP_FUZZ); then \
+	  echo "the fuzz build needs clang++-14 and its libFuzzer (scripts/setup.sh installs them)" >&2; \
+	  exit 1; \
+	fi
+	@CXX=clang++-14 $(call configure,build-fuzz,$(FUZZ_FLAGS))
+	@scripts/quiet_build.sh cmake --build build-fuzz -j $(JOBS)
+
+# make fuzz FUZZ_SECONDS=600: each target fuzzed that long, from its corpus (fuzz/corpus/) and
+# regression inputs (fuzz/regressions/); a fault's input is kept in build-fuzz/fuzz-faults/.
+fuzz: fuzz-build
+	@scripts/fuzz.sh run build-fuzz $(FUZZ_SECONDS)
+
+# FUZZ_RUNS inputs a target; what it printed goes into README.md ("Fuzzing").
+fuzz-report: fuzz-build
+	@scripts/fuzz.sh run build-fuzz --runs $(FUZZ_RUNS) > build-fuzz/fuzz-report.txt; status=$$?; \
+	  cat build-fuzz/fuzz-report.txt; \
+	  node scripts/readme_section.mjs README.md fuzz "make fuzz-report" < build-fuzz/fuzz-report.txt && exit $$status
+
 # Extra arguments for every program: make bench BENCH_ARGS=--benchmark_filter=Pool
 bench: native
 	@for program in build/bench/*; do \
@@ -205,4 +248,4 @@ bench-report: native
 	@node scripts/bench_report.mjs --bench-dir build/bench --readme README.md
 
 clean:
-	rm -rf build build-sanitize build-wasm web/src/wasm web/public/sounds web/dist
+	rm -rf build build-sanitize build-wasm build-fuzz web/src/wasm web/public/sounds web/dist

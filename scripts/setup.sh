@@ -5,6 +5,8 @@
 #   LODESTRIDE_SKIP_WASM=1     leave out emscripten (no WebAssembly build or smoke, no web game)
 #                              and with it chromium and the Node.js version check
 #   LODESTRIDE_SKIP_BROWSER=1  leave out chromium (the browser tests are skipped)
+#   LODESTRIDE_SKIP_FUZZ=1     leave out clang and its libFuzzer (no fuzz build, `make test` skips
+#                              the replay of the fuzz corpora)
 set -euo pipefail
 
 # All of this is about the machine, not a result: `make sim > report.json` keeps only the report.
@@ -17,6 +19,8 @@ packages=(cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev
 # The game's sounds are made by scripts/synth_sounds.py, which encodes them with opusenc (Ogg
 # Opus) and ffmpeg (AAC); a test makes them again and compares them with the shipped ones.
 packages+=(python3 opus-tools ffmpeg)
+# The fuzz targets (fuzz/) are built by clang with its libFuzzer and sanitizer runtimes.
+[[ "${LODESTRIDE_SKIP_FUZZ:-0}" == 1 ]] || packages+=(clang-14 libclang-rt-14-dev)
 if web_build; then
   packages+=(emscripten)
   # The browser tests drive Debian's chromium headless.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 #include <utility>
 
 namespace Engine {
@@ -175,15 +176,18 @@ std::string CsvSheet::CellError(size_t row, size_t column, std::string_view prob
   return ErrorAt(SheetRow(row), ColumnLabel(column), problem);
 }
 
+// One pass with the first column of each header at hand: a sheet of many thousand columns
+// would otherwise take a search of the header row per column.
 void CsvSheet::CheckHeader(std::vector<Problem>& problems) const {
+  std::unordered_map<std::string_view, size_t> firstColumn;
   for (size_t column = 0; column < headers_.size(); ++column) {
     if (headers_[column].empty()) continue;
-    const std::optional<size_t> first = FindColumn(headers_[column]);
-    if (*first != column) {
+    const auto [first, added] = firstColumn.try_emplace(headers_[column], column);
+    if (!added) {
       problems.push_back(Problem{headerRow_, column,
                                  "column " + std::to_string(column + 1) +
                                      " has the same header as column " +
-                                     std::to_string(*first + 1)});
+                                     std::to_string(first->second + 1)});
     }
   }
 }

@@ -8,6 +8,10 @@
 namespace Engine {
 namespace {
 
+// Content nests a handful of levels; what reads it (and the messages that show a value) recurse
+// once a level, so a file of a million "[" would take the stack.
+constexpr int kDeepestNesting = 100;
+
 // nlohmann writes "[json.exception.parse_error.101] parse error at line 3, column 5: ...";
 // designers need the place and the problem, not the library's tag.
 std::string PlaceAndProblem(const std::string& what) {
@@ -23,7 +27,14 @@ std::optional<Json> JsonFile::Parse(std::string_view text, const std::string& fi
                                     ContentErrors& errors) {
   std::vector<std::set<std::string>> openObjects;
   std::set<std::string> repeated;
-  const Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+  bool tooDeep = false;
+  const Json::parser_callback_t noteKeys = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    // Left out as it is read, so the part too deep is never built.
+    if (opens && depth >= kDeepestNesting) {
+      tooDeep = true;
+      return false;
+    }
     if (event == Json::parse_event_t::object_start) {
       openObjects.emplace_back();
     } else if (event == Json::parse_event_t::object_end && !openObjects.empty()) {
@@ -39,6 +50,10 @@ std::optional<Json> JsonFile::Parse(std::string_view text, const std::string& fi
     document = Json::parse(text.begin(), text.end(), noteKeys);
   } catch (const Json::exception& e) {
     errors.Add(file, "", "", PlaceAndProblem(e.what()));
+    return std::nullopt;
+  }
+  if (tooDeep) {
+    errors.Add(file, "", "", "nested deeper than " + std::to_string(kDeepestNesting) + " levels; content is never that deep");
     return std::nullopt;
   }
   for (const std::string& key : repeated) {

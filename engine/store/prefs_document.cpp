@@ -25,6 +25,9 @@ constexpr std::string_view kSetAside = "setAside";
 constexpr char kBeyondRange = '\x1b';
 // Doubles below this in magnitude round to a finite float (FLT_MAX plus half its last step).
 constexpr double kFloatRoundingLimit = std::numeric_limits<float>::max() + 0x1p103;
+// A store nests two levels deep; a value of another make kept as it came may nest a little more.
+// Writing a value out recurses once a level, so a file of a million "[" would take the stack.
+constexpr int kDeepestNesting = 100;
 
 // Builds the document with one pass over the (ordered) data per section, one entry a line.
 class DocumentWriter {
@@ -165,6 +168,40 @@ std::string MarkNumbersBeyondRange(std::string_view text) {
     i = end - 1;
   }
   return out;
+}
+
+// Where the text first nests deeper than kDeepestNesting (outside strings), as the JSON reader
+// names places; nothing when it never does.
+std::optional<std::string> NestingProblem(std::string_view text) {
+  int depth = 0;
+  size_t line = 1;
+  size_t lineStart = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kDeepestNesting) {
+        return "nested deeper than " + std::to_string(kDeepestNesting) + " levels at line " +
+               std::to_string(line) + ", column " + std::to_string(i - lineStart + 1) +
+               "; a store is two levels deep";
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::nullopt;
 }
 
 struct Decoded {
@@ -318,6 +355,7 @@ std::string WritePrefsDocument(const PrefsData& data, const PrefsKept& kept) {
 
 std::optional<std::string> ReadPrefsDocument(std::string_view text, PrefsData& data,
                                              PrefsDocumentRead* read) {
+  if (auto problem = NestingProblem(text)) return "not a store: " + *problem;
   json document;
   try {
     document = json::parse(MarkNumbersBeyondRange(text));

@@ -29,7 +29,9 @@ struct PrefsDocumentRead {
 /// Fills `data` from `text`; answers what is wrong with the text as a whole (naming the line and
 /// column, or the section), or nothing when it was read. A single value that does not read
 /// (a number beyond range, a text among the ints) costs only that value: it goes to `read.kept`
-/// with a line in `read.errors`. Without `read`, those lines go to the log.
+/// with a line in `read.errors`. Without `read`, those lines go to the log. A text nested deeper
+/// than 100 levels is refused whole: no store is, and writing such a value back would take the
+/// stack.
 std::optional<std::string> ReadPrefsDocument(std::string_view text, PrefsData& data,
                                              PrefsDocumentRead* read = nullptr);
 

@@ -271,6 +271,10 @@ TEST_F(ContentErrorsTest, EachMistakeIsNamedWithFileObjectAndField) {
       {"two templates of one name",
        {{"templates/ores/Ore.json", R"({"name": "Ore"})"}},
        {"templates/ores/Ore.json: 'Ore' is also the name of templates/Ore.json"}},
+      // Such a field in a template of the shipped level overflowed the stack.
+      {"a template field nested a million levels deep",
+       {{"templates/Ore.json", R"({"depth": )" + std::string(1000000, '[') + std::string(1000000, ']') + "}"}},
+       {"templates/Ore.json: nested deeper than 100 levels; content is never that deep"}},
   };
   for (const ProblemCase& c : cases)
     EXPECT_THAT(Check(c.changes), ElementsAreArray(c.errors)) << c.what;

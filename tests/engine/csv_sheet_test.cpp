@@ -81,9 +81,19 @@ TEST(CsvSheetTest, ColumnsAreFoundByHeader) {
 
 struct ProblemCase {
   const char* what;
-  const char* text;
+  std::string text;
   std::vector<std::string> errors;
 };
+
+// A header row of `columns` different three-letter names ("aaa,aab,..."), then the first again.
+std::string WideHeaderEndingInARepeat(size_t columns) {
+  std::string header;
+  for (size_t column = 0; column < columns; ++column) {
+    header += {static_cast<char>('a' + column / 676 % 26), static_cast<char>('a' + column / 26 % 26),
+               static_cast<char>('a' + column % 26), ','};
+  }
+  return header + "aaa\n";
+}
 
 TEST(CsvSheetTest, MalformedSheetsNameFileRowAndColumn) {
   const ProblemCase cases[] = {
@@ -103,6 +113,9 @@ TEST(CsvSheetTest, MalformedSheetsNameFileRowAndColumn) {
       {"problems come in row order", "Level,Price\n0,1,2\n1\n",
        {"S.csv:2:3: the row has 3 cells, the header 2",
         "S.csv:3:Price: the row has 1 cells, the header 2"}},
+      // Searching the row for each header made this sheet take minutes.
+      {"a header given twice among 17576 others", WideHeaderEndingInARepeat(17576),
+       {"S.csv:1:aaa: column 17577 has the same header as column 1"}},
   };
   for (const ProblemCase& c : cases) {
     EXPECT_EQ(CsvSheet::Parse("S.csv", c.text).Errors(), c.errors) << c.what;

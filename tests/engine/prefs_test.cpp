@@ -386,6 +386,9 @@ struct Damage {
 const std::string kGood =
     R"({"format":"lodestride-prefs","version":1,"ints":{"a":1},"floats":{},"strings":{}})";
 
+// `levels` lists, each the only item of the one around it.
+std::string Nested(size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
 std::vector<Damage> Damages() {
   return {
       {"garbage", "garbage", "not JSON: parse error at line 1, column 1: syntax error"},
@@ -408,6 +411,13 @@ std::vector<Damage> Damages() {
        R"({"format":"lodestride-prefs","version":1e999,"ints":{},"floats":{},"strings":{}})",
        "\"version\" is 1e999; this game reads version 1"},
       {"a document that is one number beyond range", "3e390", "the document is 3e390, not an object"},
+      // Writing either back recursed once a level and overflowed the stack.
+      {"a million levels of nesting", Nested(1000000),
+       "not a store: nested deeper than 100 levels at line 1, column 101; a store is two levels deep"},
+      {"a key of another make nested a million levels deep",
+       R"({"format":"lodestride-prefs","version":1,"ints":{},"floats":{},"strings":{},"other":)" +
+           Nested(1000000) + "}",
+       "not a store: nested deeper than 100 levels at line 1, column "},
   };
 }
 
