@@ -176,8 +176,7 @@ TEST_F(GridTest, QueriesMatchWhenSomeCollidersCarryBodies) {
   Random::InitState(13);
   BuildRandomScene(300);
   for (size_t i = 0; i < colliders.size(); i += 3) {
-    Engine::Rigidbody& body = AddBody(*colliders[i], /*kinematic=*/i % 2 == 0, /*gravity=*/false);
-    body.isKinematic = i % 2 == 0;
+    AddBody(*colliders[i], /*kinematic=*/i % 2 == 0, /*gravity=*/false);
   }
   for (float cellSize : {2.0f, 9.0f}) {
     SCOPED_TRACE("cell size " + std::to_string(cellSize));
