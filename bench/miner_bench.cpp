@@ -1,8 +1,13 @@
 // The miner's whole frame on the shipped level, made heavier: a filled pile of about 2 000 live
-// blocks beside it and 500 loose ore pieces lying around, the miner walking under a fed joystick.
-// One iteration is one Scene::Frame(1/60): sensor scan, walk event, streaming and physics step.
+// blocks beside it and, side by side, no loose ore piece or 500 of them on open ground behind
+// it, the miner walking under a fed joystick. One iteration is one Scene::Frame(1/60): sensor
+// scan, walk event, streaming and physics step. The pieces are dropped as a broken block drops
+// them; BM_MinerFrame measures the walk once they lie still and collectable (a game second
+// later), BM_MinerFrameAfterADrop from the frame after the drop, while they come to rest, fall
+// asleep and turn collectable.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -10,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/joystick.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
@@ -31,6 +37,8 @@ constexpr int kRows = 21;
 constexpr int kLoosePieces = 500;
 // Two game seconds: the live set is still near 2 000 at the end.
 constexpr int kMeasuredFrames = 120;
+// A dropped piece lies collectable after 0.7 game seconds.
+constexpr int kFramesToLieStill = 60;
 const Engine::Color32 kRed{255, 0, 0, 255};
 const Engine::Color32 kBlue{0, 0, 255, 255};
 
@@ -53,7 +61,7 @@ Engine::Image FilledPile() {
 
 class HeavyLevel {
  public:
-  HeavyLevel() {
+  explicit HeavyLevel(int loosePieces) {
     Engine::Log::SetEcho(false);
     Engine::Random::InitState(Engine::Random::kDefaultSeed);
     Engine::Prefs::UseBackend(std::make_unique<Engine::MemoryPrefsBackend>());
@@ -65,7 +73,7 @@ class HeavyLevel {
     if (miner == nullptr || stick == nullptr) return;
     AddFilledPile(miner->GetTransform().Position() + Vector3{3.0f, 0.0f, 0.0f});
     for (MiningTerrain* terrain : scene.FindObjectsOfType<MiningTerrain>()) terrain->LoadMiningTerrain();
-    ScatterPieces(miner->GetTransform().Position() + Vector3{-20.0f, 0.0f, 0.0f});
+    ScatterPieces(miner->GetTransform().Position() + Vector3{-20.0f, 0.0f, -22.0f}, loosePieces);
     ready = true;
   }
 
@@ -101,9 +109,10 @@ class HeavyLevel {
     scene.FinishLoad();
   }
 
-  /// Loose pieces lying out of the miner's reach, in a 25 x 20 patch.
-  static void ScatterPieces(Vector3 corner) {
-    for (int i = 0; i < kLoosePieces; ++i) {
+  /// Loose pieces lying on the ground out of the miner's reach, clear of every pile, in a
+  /// patch 25 pieces wide.
+  static void ScatterPieces(Vector3 corner, int count) {
+    for (int i = 0; i < count; ++i) {
       const Vector3 at =
           corner + Vector3{static_cast<float>(i % 25) * 0.5f, 0.2f, static_cast<float>(i / 25) * 0.5f};
       if (auto* piece = Lodestride::CollectableOre::GetOre("Ore01", at, Engine::Quaternion{}, false)) {
@@ -113,23 +122,42 @@ class HeavyLevel {
   }
 };
 
-void BM_MinerFrame(benchmark::State& state) {
-  HeavyLevel level;
+/// Runs `settling` frames with the stick released, then the measured frames walking along the
+/// pile rather than into it: rows stream in and out, the live set stays near 2 000.
+void MeasureWalk(benchmark::State& state, int settling) {
+  HeavyLevel level(static_cast<int>(state.range(0)));
   if (!level.ready) {
     state.SkipWithError("the shipped level did not load");
     return;
   }
-  level.scene.Frame(kFrame);
+  for (int i = 0; i < settling; ++i) level.scene.Frame(kFrame);
   const size_t live = level.LiveBlocks();
   const size_t pieces = level.scene.FindObjectsOfType<Lodestride::CollectableOre>().size();
-  // Walking along the pile rather than into it: rows stream in and out, the live set stays near 2 000.
+  const Engine::PhysicsWorld& world = level.scene.System<Engine::PhysicsWorld>();
+  size_t mostAsleep = 0;
   level.stick->SetDirectFeed(Engine::Vector2{0.0f, 1.0f});
-  for (auto _ : state) level.scene.Frame(kFrame);
+  for (auto _ : state) {
+    level.scene.Frame(kFrame);
+    mostAsleep = std::max(mostAsleep, world.SleepingBodyCount());
+  }
   state.counters["live_blocks"] = static_cast<double>(live);
   state.counters["ore_pieces"] = static_cast<double>(pieces);
   state.counters["live_blocks_at_end"] = static_cast<double>(level.LiveBlocks());
+  state.counters["asleep_at_most"] = static_cast<double>(mostAsleep);
 }
+
+void BM_MinerFrame(benchmark::State& state) { MeasureWalk(state, kFramesToLieStill); }
+void BM_MinerFrameAfterADrop(benchmark::State& state) { MeasureWalk(state, 1); }
+
 // A fixed count: the miner walks on, and after a few seconds it has left the pile behind.
-BENCHMARK(BM_MinerFrame)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
+BENCHMARK(BM_MinerFrame)
+    ->Arg(0)
+    ->Arg(kLoosePieces)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kMeasuredFrames);
+BENCHMARK(BM_MinerFrameAfterADrop)
+    ->Arg(kLoosePieces)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kMeasuredFrames);
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Physics on a mine: static unit blocks in a grid, 500 ore pieces resting on them, the miner's
-// capsule walking to and fro. One physics step, the miner's reach test (a sphere cast of radius
+// Physics on a mine: static unit blocks in a grid, 500 ore pieces resting on them (asleep by the
+// time the steps are measured), the miner's capsule walking to and fro. One physics step, the miner's reach test (a sphere cast of radius
 // 1.5) and ray casts, at the size of the shipped level and ten times beyond it.
 #include <benchmark/benchmark.h>
 
@@ -72,6 +72,7 @@ void BM_PhysicsStep(benchmark::State& state) {
   for (auto _ : state) mine.Step();
   state.counters["colliders"] = static_cast<double>(mine.World().ColliderCount());
   state.counters["bodies"] = static_cast<double>(mine.World().BodyCount());
+  state.counters["asleep"] = static_cast<double>(mine.World().SleepingBodyCount());
 }
 BENCHMARK(BM_PhysicsStep)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 

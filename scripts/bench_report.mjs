@@ -34,8 +34,14 @@ export const MEASURES = {
   BM_RaycastDown: { what: 'a ray straight down onto {n} blocks' },
   BM_RaycastAcross: { what: 'a low ray along a row of {n} blocks from outside, stopped by the first' },
   BM_RaycastMissingEverything: { what: 'a diagonal ray over {n} blocks that meets nothing (every cell walked)' },
+  'BM_MinerFrame/0/iterations:120': {
+    what: 'one frame of the miner walking under the joystick beside ~2 000 live blocks (sensor, walk event, streaming, physics), no loose ore piece, 120 frames',
+  },
   BM_MinerFrame: {
-    what: "one frame of the miner walking under the joystick beside ~2 000 live blocks and 500 loose ore pieces (sensor, walk event, streaming, physics), 120 frames",
+    what: 'the same frame with {n} loose ore pieces lying still and collectable on open ground behind the miner, 120 frames',
+  },
+  BM_MinerFrameAfterADrop: {
+    what: 'the same frame from the one after {n} pieces were dropped there: they come to rest, fall asleep and lie collectable, 120 frames',
   },
   BM_ShippedLevelMinute: {
     what: 'a game minute of the shipped level, the miner steered by a scripted stick toward the nearest block (its own scan of every live block included)',
@@ -90,6 +96,8 @@ const COUNTERS = {
   live_blocks: (v) => `${grouped(v)} live blocks`,
   live_blocks_at_end: (v) => `${grouped(v)} live at the end`,
   ore_pieces: (v) => `${grouped(v)} ore pieces`,
+  asleep: (v) => `${grouped(v)} asleep`,
+  asleep_at_most: (v) => `${grouped(v)} asleep at the most`,
   colliders: (v) => `${grouped(v)} colliders`,
   bodies: (v) => `${grouped(v)} bodies`,
   hits: (v) => `${grouped(v)} hits`,

@@ -45,8 +45,9 @@ void ColliderGrid::Reset(float cellSize) {
   cellSize_ = cellSize;
   inverseCellSize_ = 1.0f / cellSize;
   entries_.clear();
-  oversized_[0].clear();
-  oversized_[1].clear();
+  for (std::vector<Listing>& listings : oversized_) listings.clear();
+  layerCounts_ = {};
+  layersIn_ = {};
   keys_.clear();
   slots_.clear();
   cells_.clear();
@@ -117,13 +118,13 @@ void ColliderGrid::Grow() {
 }
 
 void ColliderGrid::AddToCells(int id, const Entry& entry) {
-  const Listing listing{id, LayerBit(entry.layer)};
+  const Listing listing = ListingOf(id, entry);
   const CellRange& r = entry.range;
   for (int x = r.x0; x <= r.x1; ++x) {
     for (int y = r.y0; y <= r.y1; ++y) {
       for (int z = r.z0; z <= r.z1; ++z) {
         const int cell = FindOrAdd(Key(x, y, z));
-        cells_[static_cast<size_t>(cell)].ids[entry.trigger ? 1 : 0].push_back(listing);
+        cells_[static_cast<size_t>(cell)].ids[ShelfOf(entry.kind)].push_back(listing);
       }
     }
   }
@@ -136,7 +137,7 @@ void ColliderGrid::RemoveFromCells(int id, const Entry& entry) {
       for (int z = r.z0; z <= r.z1; ++z) {
         const int cell = Find(Key(x, y, z));
         if (cell < 0) continue;
-        std::vector<Listing>& ids = cells_[static_cast<size_t>(cell)].ids[entry.trigger ? 1 : 0];
+        std::vector<Listing>& ids = cells_[static_cast<size_t>(cell)].ids[ShelfOf(entry.kind)];
         const auto it = std::find_if(ids.begin(), ids.end(),
                                      [id](const Listing& listing) { return listing.id == id; });
         if (it == ids.end()) continue;
@@ -147,16 +148,38 @@ void ColliderGrid::RemoveFromCells(int id, const Entry& entry) {
   }
 }
 
-void ColliderGrid::Insert(int id, const Bounds& bounds, bool trigger, int layer) {
+ColliderGrid::Listing ColliderGrid::ListingOf(int id, const Entry& entry) {
+  return {id, static_cast<uint8_t>(entry.layer), static_cast<uint8_t>(entry.kind)};
+}
+
+void ColliderGrid::Count(const Entry& entry, int change) {
+  int& count = layerCounts_[entry.kind][static_cast<size_t>(entry.layer)];
+  count += change;
+  const uint32_t bit = LayerBit(entry.layer);
+  uint32_t& layers = layersIn_[entry.kind];
+  layers = count > 0 ? (layers | bit) : (layers & ~bit);
+}
+
+ColliderGrid::Filter ColliderGrid::FilterFor(unsigned kinds, int layers) const {
+  uint32_t present = 0;
+  for (unsigned kind = 0; kind < kKindCount; ++kind) {
+    if ((kinds & (1u << kind)) != 0) present |= layersIn_[kind];
+  }
+  const uint32_t wanted = static_cast<uint32_t>(layers);
+  return {(present & wanted) != 0 ? kinds : 0u, wanted};
+}
+
+void ColliderGrid::Insert(int id, const Bounds& bounds, Kind kind, int layer) {
   if (static_cast<size_t>(id) >= entries_.size()) entries_.resize(static_cast<size_t>(id) + 1);
   Entry& entry = entries_[static_cast<size_t>(id)];
   entry.range = RangeOf(bounds);
   entry.oversized = entry.range.Count() > kMaxCellsPerCollider;
-  entry.trigger = trigger;
+  entry.kind = kind;
   entry.layer = layer;
   entry.listed = true;
+  Count(entry, 1);
   if (entry.oversized) {
-    oversized_[trigger ? 1 : 0].push_back({id, LayerBit(layer)});
+    oversized_[ShelfOf(kind)].push_back(ListingOf(id, entry));
   } else {
     AddToCells(id, entry);
   }
@@ -164,25 +187,26 @@ void ColliderGrid::Insert(int id, const Bounds& bounds, bool trigger, int layer)
   hasExtent_ = true;
 }
 
-void ColliderGrid::Move(int id, const Bounds& bounds, bool trigger, int layer) {
+void ColliderGrid::Move(int id, const Bounds& bounds, Kind kind, int layer) {
   const Entry& entry = entries_[static_cast<size_t>(id)];
   const CellRange range = RangeOf(bounds);
   const bool oversized = range.Count() > kMaxCellsPerCollider;
-  if (range == entry.range && oversized == entry.oversized && trigger == entry.trigger &&
+  if (range == entry.range && oversized == entry.oversized && kind == entry.kind &&
       layer == entry.layer) {
     extent_ = extent_.Union(bounds);
     return;
   }
   Remove(id);
-  Insert(id, bounds, trigger, layer);
+  Insert(id, bounds, kind, layer);
 }
 
 void ColliderGrid::Remove(int id) {
   Entry& entry = entries_[static_cast<size_t>(id)];
   if (!entry.listed) return;
   entry.listed = false;
+  Count(entry, -1);
   if (entry.oversized) {
-    std::erase_if(oversized_[entry.trigger ? 1 : 0],
+    std::erase_if(oversized_[ShelfOf(entry.kind)],
                   [id](const Listing& listing) { return listing.id == id; });
   } else {
     RemoveFromCells(id, entry);

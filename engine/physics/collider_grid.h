@@ -1,17 +1,21 @@
 // The broad phase: a uniform grid of cubic cells over the colliders' world bounds, so that a
 // query or a contact search looks only at what is near it, whatever the size of the world.
 //
-// A collider is listed in every cell its bounds touch, solid colliders and triggers apart, so
-// that a body looking only for trigger volumes (or a contact search looking only for solids)
-// skips the others; each listing carries the collider's layer, so a search for some layers
-// passes over the others without looking at the colliders themselves. One that would cover more
-// than kMaxCellsPerCollider cells (the ground, a zone's volume) is kept in a short list that
-// every search looks at instead. Cells are found
-// through an open-addressing table keyed by the cell's coordinates; cells are never removed, so
-// a world that was visited once costs no allocation again. A search may hand the same collider
-// more than once: callers mark what they saw.
+// A collider is one of five kinds by what it is to contacts: solid without a body (blocks, the
+// ground), solid of a kinematic body, solid of a dynamic body, trigger without a body, trigger
+// of a body. It is listed in every cell its bounds touch, solid colliders and triggers apart, so
+// that a piece looking only for trigger volumes skips every block; each listing carries the
+// collider's kind and layer, so a search for some kinds and layers (pushing a body out looks
+// only at what holds bodies back, on the layers it meets) passes over the others without looking
+// at the colliders themselves. The grid counts the layers of each kind, so a search for layers
+// that no collider of its kinds is on walks no cell at all. One that would cover more than
+// kMaxCellsPerCollider cells (the ground, a zone's volume) is kept in a short list that every
+// search looks at instead. Cells are found through an open-addressing table keyed by the cell's
+// coordinates; cells are never removed, so a world that was visited once costs no allocation
+// again. A search may hand the same collider more than once: callers mark what they saw.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -22,10 +26,26 @@ namespace Engine {
 class ColliderGrid {
  public:
   static constexpr int kMaxCellsPerCollider = 64;
-  /// Which lists a search looks at (bits).
-  static constexpr unsigned kSolids = 1;
-  static constexpr unsigned kTriggers = 2;
-  static constexpr unsigned kBoth = kSolids | kTriggers;
+  /// What a collider is to contacts.
+  enum Kind : int {
+    kFixedSolid,
+    kKinematicSolid,
+    kDynamicSolid,
+    kLooseTrigger,
+    kBodyTrigger,
+    kKindCount
+  };
+  /// Which kinds a search looks at (bits).
+  static constexpr unsigned Bit(Kind kind) { return 1u << kind; }
+  static constexpr unsigned kSolids =
+      1u << kFixedSolid | 1u << kKinematicSolid | 1u << kDynamicSolid;
+  static constexpr unsigned kTriggers = 1u << kLooseTrigger | 1u << kBodyTrigger;
+  static constexpr unsigned kAll = kSolids | kTriggers;
+  /// What holds a dynamic body back.
+  static constexpr unsigned kObstacles = 1u << kFixedSolid | 1u << kKinematicSolid;
+  /// Colliders with a body.
+  static constexpr unsigned kWithBody =
+      1u << kKinematicSolid | 1u << kDynamicSolid | 1u << kBodyTrigger;
 
   explicit ColliderGrid(float cellSize);
 
@@ -33,10 +53,10 @@ class ColliderGrid {
   /// Empties the grid and takes a new cell size; callers insert their colliders again.
   void Reset(float cellSize);
 
-  void Insert(int id, const Bounds& bounds, bool trigger, int layer);
-  /// Moves a listed collider (or moves it between the lists, or to another layer); costs nothing
-  /// more when its cells, list and layer stay the same.
-  void Move(int id, const Bounds& bounds, bool trigger, int layer);
+  void Insert(int id, const Bounds& bounds, Kind kind, int layer);
+  /// Moves a listed collider (or gives it another kind or layer); costs nothing more when its
+  /// cells, kind and layer stay the same.
+  void Move(int id, const Bounds& bounds, Kind kind, int layer);
   void Remove(int id);
 
   /// Cells that `bounds` touches (for choosing between the grid and a plain scan).
@@ -45,15 +65,16 @@ class ColliderGrid {
   const Bounds& Extent() const { return extent_; }
   bool Empty() const { return !hasExtent_; }
 
-  /// Calls visit(id) for the colliders of the lists `kinds` on the layers of `layers` (a mask)
+  /// Calls visit(id) for the colliders of the kinds `kinds` on the layers of `layers` (a mask)
   /// in the cells that `bounds` touches; when those are more than `maxCells` it visits nothing
   /// and answers false (a plain scan is then cheaper).
   template <class Visit>
   bool VisitBounds(const Bounds& bounds, unsigned kinds, int layers, int64_t maxCells,
                    Visit&& visit) const {
+    const Filter filter = FilterFor(kinds, layers);
+    if (filter.kinds == 0) return true;
     const CellRange range = RangeOf(bounds);
     if (range.Count() > maxCells) return false;
-    const Filter filter{kinds, static_cast<uint32_t>(layers)};
     VisitOversized(filter, visit);
     for (int x = range.x0; x <= range.x1; ++x) {
       for (int y = range.y0; y <= range.y1; ++y) {
@@ -70,7 +91,8 @@ class ColliderGrid {
   template <class Visit, class KeepGoing>
   void VisitRay(Vector3 origin, Vector3 direction, float from, float to, int around, unsigned kinds,
                 int layers, Visit&& visit, KeepGoing&& keepGoing) const {
-    const Filter filter{kinds, static_cast<uint32_t>(layers)};
+    const Filter filter = FilterFor(kinds, layers);
+    if (filter.kinds == 0) return;
     VisitOversized(filter, visit);
     RayWalk walk = StartWalk(origin, direction, from, to);
     for (int64_t left = walk.steps; left > 0; --left) {
@@ -99,23 +121,26 @@ class ColliderGrid {
     CellRange range;
     bool listed = false;
     bool oversized = false;
-    bool trigger = false;
+    Kind kind = kFixedSolid;
     int layer = 0;
   };
-  /// One collider in a list, with the bit of its layer.
+  /// One collider in a cell, with its layer and its kind.
   struct Listing {
     int id;
-    uint32_t layerBit;
+    uint8_t layer;
+    uint8_t kind;
   };
-  /// Solid colliders (list 0) and triggers (list 1).
+  /// Solid colliders (shelf 0) and triggers (shelf 1).
   struct Cell {
     std::vector<Listing> ids[2];
   };
-  /// Which lists and which layers a search looks at.
+  /// Which kinds and which layers a search looks at.
   struct Filter {
     unsigned kinds;
     uint32_t layers;
   };
+  static constexpr unsigned kShelves[2] = {kSolids, kTriggers};
+  static int ShelfOf(Kind kind) { return (Bit(kind) & kTriggers) != 0 ? 1 : 0; }
   struct RayWalk {
     int cell[3];
     int step[3];
@@ -135,35 +160,46 @@ class ColliderGrid {
   void AddToCells(int id, const Entry& entry);
   void RemoveFromCells(int id, const Entry& entry);
   RayWalk StartWalk(Vector3 origin, Vector3 direction, float from, float to) const;
+  /// `kinds` and `layers`, or no kind when no collider of those kinds is on those layers.
+  Filter FilterFor(unsigned kinds, int layers) const;
+  void Count(const Entry& entry, int change);
+  static Listing ListingOf(int id, const Entry& entry);
 
   template <class Visit>
-  static void VisitList(const std::vector<Listing>& listings, uint32_t layers, Visit& visit) {
+  static void VisitList(const std::vector<Listing>& listings, unsigned kinds, bool everyKind,
+                        uint32_t layers, Visit& visit) {
     for (const Listing& listing : listings) {
-      if ((listing.layerBit & layers) != 0) visit(listing.id);
+      if (((layers >> listing.layer) & 1u) == 0) continue;
+      if (everyKind || ((kinds >> listing.kind) & 1u) != 0) visit(listing.id);
+    }
+  }
+  template <class Visit>
+  static void VisitShelves(const std::vector<Listing> (&shelves)[2], const Filter& filter,
+                           Visit& visit) {
+    for (int shelf = 0; shelf < 2; ++shelf) {
+      const unsigned kinds = filter.kinds & kShelves[shelf];
+      if (kinds == 0) continue;
+      VisitList(shelves[shelf], kinds, kinds == kShelves[shelf], filter.layers, visit);
     }
   }
   template <class Visit>
   void VisitCell(int x, int y, int z, const Filter& filter, Visit& visit) const {
     const int cell = Find(Key(x, y, z));
-    if (cell < 0) return;
-    for (unsigned list = 0; list < 2; ++list) {
-      if ((filter.kinds & (1u << list)) == 0) continue;
-      VisitList(cells_[static_cast<size_t>(cell)].ids[list], filter.layers, visit);
-    }
+    if (cell >= 0) VisitShelves(cells_[static_cast<size_t>(cell)].ids, filter, visit);
   }
   template <class Visit>
   void VisitOversized(const Filter& filter, Visit& visit) const {
-    for (unsigned list = 0; list < 2; ++list) {
-      if ((filter.kinds & (1u << list)) == 0) continue;
-      VisitList(oversized_[list], filter.layers, visit);
-    }
+    VisitShelves(oversized_, filter, visit);
   }
 
   float cellSize_;
   float inverseCellSize_;
   std::vector<Entry> entries_;
-  /// Oversized solids (list 0) and triggers (list 1).
+  /// Oversized solids (shelf 0) and triggers (shelf 1).
   std::vector<Listing> oversized_[2];
+  /// How many colliders of each kind are on each layer, and those layers as a mask.
+  std::array<std::array<int, 32>, kKindCount> layerCounts_{};
+  std::array<uint32_t, kKindCount> layersIn_{};
   // Open addressing: keys_[slot] (kNoKey when free) -> slots_[slot], an index into cells_.
   std::vector<uint64_t> keys_;
   std::vector<int> slots_;

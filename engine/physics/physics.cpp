@@ -24,6 +24,16 @@ StaticValue<CollisionMatrix>& Matrix() {
   return matrix;
 }
 
+// Not reset with the matrix but moved on by the reset, so a world that saw the matrix before
+// a reset learns that it changed.
+uint64_t& MatrixVersion() {
+  static uint64_t version = [] {
+    Statics::Register([] { ++MatrixVersion(); });
+    return uint64_t{0};
+  }();
+  return version;
+}
+
 bool IsLayer(int layer) { return layer >= 0 && layer < LayerMask::kLayerCount; }
 
 }  // namespace
@@ -34,6 +44,7 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
                "): layers are 0..31");
     return;
   }
+  if (GetIgnoreLayerCollision(a, b) == ignore) return;
   CollisionMatrix& matrix = Matrix().Get();
   const auto set = [&](int row, int column) {
     const uint32_t bit = 1u << column;
@@ -42,7 +53,10 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
   };
   set(a, b);
   set(b, a);
+  ++MatrixVersion();
 }
+
+uint64_t Physics::LayerMatrixVersion() { return MatrixVersion(); }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {
   if (!IsLayer(a) || !IsLayer(b)) return false;

@@ -4,6 +4,7 @@
 // PhysicsWorld, for code that holds no world. See physics_world.h for what the queries answer.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,9 @@ class Physics {
   static bool LayersCollide(int a, int b) { return !GetIgnoreLayerCollision(a, b); }
   /// The layers that `layer` touches, as a mask (none for a layer outside 0..31).
   static int CollisionMask(int layer);
+  /// Grows with every change of the layer-collision matrix, so a world can tell that contacts
+  /// it kept from one step to the next may no longer hold.
+  static uint64_t LayerMatrixVersion();
 
   static std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction,
                                            float maxDistance = kUnlimitedDistance,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world_visits.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/shape_cast.h"
 #include "engine/physics/shape_contact.h"
@@ -16,15 +18,6 @@
 namespace Engine {
 namespace {
 
-// Penetration this shallow is left alone, so a resting body is not nudged every step.
-constexpr float kContactSlop = 1e-5f;
-// Rounds of pushing out per sub-step, one contact per collider each; a body wedged in a corner
-// of blocks settles within a few.
-constexpr int kContactRounds = 8;
-constexpr float kMaxSubsteps = 8.0f;
-// Obstacles are gathered around a moving collider with this much to spare, so the rounds of
-// pushing out need not look again until it leaves that room.
-constexpr float kObstacleMargin = 0.1f;
 // A sweep whose bounds cover more cells than this walks the grid along its ray instead, unless
 // its sphere is so big that the cells around the ray would cost more.
 constexpr int64_t kMaxSweepCells = 64;
@@ -65,7 +58,16 @@ Bounds SweepBounds(Vector3 origin, Vector3 direction, float radius, float from, 
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Scene&) {}
+PhysicsWorld::PhysicsWorld(Scene&) : layerMatrixSeen_(Physics::LayerMatrixVersion()) {}
+
+PhysicsWorld::Placement PhysicsWorld::PlacementOf(const Transform& transform) {
+  return {transform.Position(), transform.Rotation(), transform.LossyScale()};
+}
+
+bool PhysicsWorld::Placement::operator==(const Placement& other) const {
+  static_assert(sizeof(Placement) == 10 * sizeof(float), "compared as bits: no padding");
+  return std::memcmp(this, &other, sizeof(Placement)) == 0;
+}
 
 uint32_t PhysicsWorld::NextMark() const {
   if (++mark_ == 0) {
@@ -75,37 +77,8 @@ uint32_t PhysicsWorld::NextMark() const {
   return mark_;
 }
 
-template <class Visit>
-auto PhysicsWorld::OncePerQuery(Visit& visit) const {
-  const uint32_t mark = NextMark();
-  return [this, mark, &visit](int id) {
-    const Proxy& proxy = proxies_[static_cast<size_t>(id)];
-    if (proxy.seen == mark) return;
-    proxy.seen = mark;
-    visit(id, proxy);
-  };
-}
-
-template <class Visit>
-void PhysicsWorld::VisitNear(const Bounds& bounds, unsigned kinds, int layers,
-                             Visit&& visit) const {
-  auto once = OncePerQuery(visit);
-  if (grid_.VisitBounds(bounds, kinds, layers, static_cast<int64_t>(proxies_.size()), once)) {
-    return;
-  }
-  const unsigned solid = kinds & ColliderGrid::kSolids;
-  const unsigned trigger = kinds & ColliderGrid::kTriggers;
-  for (size_t id = 0; id < proxies_.size(); ++id) {
-    const Proxy& proxy = proxies_[id];
-    if (proxy.order == 0 || !LayerMask(layers).Contains(proxy.layer)) continue;
-    if ((proxy.trigger && trigger != 0) || (!proxy.trigger && solid != 0)) {
-      once(static_cast<int>(id));
-    }
-  }
-}
-
 unsigned PhysicsWorld::KindsFor(QueryTriggerInteraction triggers) {
-  return triggers == QueryTriggerInteraction::Ignore ? ColliderGrid::kSolids : ColliderGrid::kBoth;
+  return triggers == QueryTriggerInteraction::Ignore ? ColliderGrid::kSolids : ColliderGrid::kAll;
 }
 
 void PhysicsWorld::SetCellSize(float size) {
@@ -117,40 +90,58 @@ void PhysicsWorld::SetCellSize(float size) {
   for (size_t id = 0; id < proxies_.size(); ++id) {
     const Proxy& proxy = proxies_[id];
     if (proxy.order != 0) {
-      grid_.Insert(static_cast<int>(id), proxy.bounds, proxy.trigger, proxy.layer);
+      grid_.Insert(static_cast<int>(id), proxy.bounds, proxy.kind, proxy.layer);
     }
   }
 }
 
-// ---- Registration ---------------------------------------------------------------------------
+// ---- Registration and listing ---------------------------------------------------------------
 
 void PhysicsWorld::Register(Collider& collider) {
   int id;
   if (freeProxies_.empty()) {
     id = static_cast<int>(proxies_.size());
     proxies_.emplace_back();
+    watches_.emplace_back();
+    obstacles_.emplace_back();
   } else {
     id = freeProxies_.back();
     freeProxies_.pop_back();
   }
   Proxy& proxy = proxies_[static_cast<size_t>(id)];
   proxy.collider = &collider;
+  Watch& watch = watches_[static_cast<size_t>(id)];
+  watch.transform = &collider.GetTransform();
   proxy.order = nextOrder_++;
+  proxy.layer = collider.Owner().Layer();
+  collider.proxy_ = id;
+  obstacles_[static_cast<size_t>(id)].valid = false;
+  AttachBody(id, collider.AttachedBody());
+  watch.placement = PlacementOf(*watch.transform);
   proxy.shape = collider.WorldShape();
   proxy.bounds = proxy.shape.WorldBounds();
   proxy.trigger = collider.isTrigger;
-  proxy.layer = collider.Owner().Layer();
-  collider.proxy_ = id;
-  grid_.Insert(id, proxy.bounds, proxy.trigger, proxy.layer);
-  SetBody(id, collider.AttachedBody());
+  proxy.kind = KindFor(proxy.trigger, proxy.body);
+  grid_.Insert(id, proxy.bounds, proxy.kind, proxy.layer);
+  ChangeKind(id, std::nullopt, proxy.kind);
+  MarkChanged(id);
+  if ((ColliderGrid::Bit(proxy.kind) & ColliderGrid::kObstacles) != 0) {
+    Disturb(proxy.bounds, proxy.layer);
+  }
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
   const int id = collider.proxy_;
   if (id < 0) return;
-  SetBody(id, nullptr);
+  Proxy& proxy = proxies_[static_cast<size_t>(id)];
+  AttachBody(id, nullptr);
   grid_.Remove(id);
+  ChangeKind(id, proxy.kind, std::nullopt);
+  if ((ColliderGrid::Bit(proxy.kind) & ColliderGrid::kObstacles) != 0) {
+    Disturb(proxy.bounds, proxy.layer);
+  }
   proxies_[static_cast<size_t>(id)] = Proxy{};
+  watches_[static_cast<size_t>(id)] = Watch{};
   freeProxies_.push_back(id);
   collider.proxy_ = -1;
 }
@@ -158,23 +149,29 @@ void PhysicsWorld::Unregister(Collider& collider) {
 void PhysicsWorld::Sync(Collider& collider) {
   SetBody(collider.proxy_, collider.AttachedBody());
   ReadShape(collider.proxy_);
+  if (Rigidbody* body = BodyAt(collider.proxy_)) Wake(*body);
 }
 
 void PhysicsWorld::Relayer(Collider& collider) {
   Proxy& proxy = proxies_[static_cast<size_t>(collider.proxy_)];
+  const Listing before = ListingOf(proxy);
   proxy.layer = collider.Owner().Layer();
-  grid_.Move(collider.proxy_, proxy.bounds, proxy.trigger, proxy.layer);
+  Relist(collider.proxy_, before);
 }
 
 void PhysicsWorld::Forget(Collider& collider) { triggers_.ColliderDestroyed(collider); }
 
 void PhysicsWorld::Register(Rigidbody& body) {
+  body.listedKinematic_ = body.isKinematic;
+  body.sleeping_ = false;
+  body.restTime_ = 0.0f;
   bodies_.push_back(&body);
   AdoptColliders(body.Owner());
 }
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
   std::erase(bodies_, &body);
+  body.sleeping_ = false;
   while (!body.colliders_.empty()) {
     const int id = body.colliders_.back();
     Rigidbody* next = ColliderAt(id).AttachedBody();
@@ -195,13 +192,40 @@ void PhysicsWorld::AdoptColliders(const SceneObject& object) {
   }
 }
 
+ColliderGrid::Kind PhysicsWorld::KindFor(bool trigger, const Rigidbody* body) {
+  if (trigger) return body != nullptr ? ColliderGrid::kBodyTrigger : ColliderGrid::kLooseTrigger;
+  if (body == nullptr) return ColliderGrid::kFixedSolid;
+  return body->listedKinematic_ ? ColliderGrid::kKinematicSolid : ColliderGrid::kDynamicSolid;
+}
+
 void PhysicsWorld::SetBody(int id, Rigidbody* body) {
   Proxy& proxy = proxies_[static_cast<size_t>(id)];
+  if (proxy.body == body) return;
+  const Listing before = ListingOf(proxy);
+  AttachBody(id, body);
+  Relist(id, before);
+}
+
+void PhysicsWorld::AttachBody(int id, Rigidbody* body) {
+  Proxy& proxy = proxies_[static_cast<size_t>(id)];
   Rigidbody* old = proxy.body;
-  if (old == body) return;
   proxy.body = body;
-  if (old != nullptr) std::erase(old->colliders_, id);
-  if (body != nullptr) body->colliders_.push_back(id);
+  Watch& watch = watches_[static_cast<size_t>(id)];
+  watch.fresh = body != nullptr;
+  watch.bodyTransform = body != nullptr ? &body->GetTransform() : nullptr;
+  watch.bodyDepth = -1;
+  if (watch.bodyTransform == watch.transform) watch.bodyDepth = 0;
+  if (body != nullptr && watch.transform->Parent() == watch.bodyTransform) watch.bodyDepth = 1;
+  if (old == body) return;
+  // A body that gains or loses a collider may no longer rest where it sleeps.
+  if (old != nullptr) {
+    std::erase(old->colliders_, id);
+    Wake(*old);
+  }
+  if (body != nullptr) {
+    body->colliders_.push_back(id);
+    Wake(*body);
+  }
   if (body == nullptr) {
     std::erase(bodyProxies_, id);
   } else if (old == nullptr) {
@@ -210,6 +234,59 @@ void PhysicsWorld::SetBody(int id, Rigidbody* body) {
         [this](int p, uint64_t order) { return proxies_[static_cast<size_t>(p)].order < order; });
     bodyProxies_.insert(at, id);
   }
+}
+
+void PhysicsWorld::ReadShape(int id) {
+  Proxy& proxy = proxies_[static_cast<size_t>(id)];
+  const Listing before = ListingOf(proxy);
+  Watch& watch = watches_[static_cast<size_t>(id)];
+  watch.placement = PlacementOf(*watch.transform);
+  watch.fresh = false;
+  proxy.shape = proxy.collider->WorldShape();
+  proxy.trigger = proxy.collider->isTrigger;
+  Relist(id, before);
+}
+
+void PhysicsWorld::Relist(int id, const Listing& before) {
+  Proxy& proxy = proxies_[static_cast<size_t>(id)];
+  proxy.bounds = proxy.shape.WorldBounds();
+  proxy.kind = KindFor(proxy.trigger, proxy.body);
+  grid_.Move(id, proxy.bounds, proxy.kind, proxy.layer);
+  if (proxy.kind != before.kind) ChangeKind(id, before.kind, proxy.kind);
+  MarkChanged(id);
+  if (proxy.kind != before.kind || proxy.layer != before.layer) {
+    obstacles_[static_cast<size_t>(id)].valid = false;
+  }
+  if ((ColliderGrid::Bit(before.kind) & ColliderGrid::kObstacles) != 0) {
+    Disturb(before.bounds, before.layer);
+  }
+  if ((ColliderGrid::Bit(proxy.kind) & ColliderGrid::kObstacles) != 0) {
+    Disturb(proxy.bounds, proxy.layer);
+  }
+}
+
+void PhysicsWorld::ChangeKind(int id, std::optional<ColliderGrid::Kind> from,
+                              std::optional<ColliderGrid::Kind> to) {
+  Proxy& proxy = proxies_[static_cast<size_t>(id)];
+  if (from) {
+    std::vector<int>& members = ofKind_[*from];
+    const int last = members.back();
+    members[static_cast<size_t>(proxy.kindSlot)] = last;
+    proxies_[static_cast<size_t>(last)].kindSlot = proxy.kindSlot;
+    members.pop_back();
+    proxy.kindSlot = -1;
+  }
+  if (to) {
+    proxy.kindSlot = static_cast<int>(ofKind_[*to].size());
+    ofKind_[*to].push_back(id);
+  }
+}
+
+void PhysicsWorld::MarkChanged(int id) {
+  Proxy& proxy = proxies_[static_cast<size_t>(id)];
+  if (proxy.changedBefore == nextSearch_) return;
+  proxy.changedBefore = nextSearch_;
+  changed_.push_back({id, proxy.order});
 }
 
 bool PhysicsWorld::IsRegistered(int proxy, uint64_t order) const {
@@ -227,26 +304,18 @@ QueryFilter PhysicsWorld::Resolved(QueryFilter filter, int usual) {
   return filter;
 }
 
-void PhysicsWorld::ReadShape(int id) {
-  Proxy& proxy = proxies_[static_cast<size_t>(id)];
-  proxy.shape = proxy.collider->WorldShape();
-  proxy.bounds = proxy.shape.WorldBounds();
-  proxy.trigger = proxy.collider->isTrigger;
-  grid_.Move(id, proxy.bounds, proxy.trigger, proxy.layer);
+size_t PhysicsWorld::SleepingBodyCount() const {
+  return static_cast<size_t>(std::count_if(bodies_.begin(), bodies_.end(),
+                                           [](const Rigidbody* body) { return body->sleeping_; }));
 }
 
 // ---- The step -------------------------------------------------------------------------------
 
 void PhysicsWorld::PhysicsStep(float step) {
+  CatchUpWithLayerMatrix();
+  ReadBodies();
   for (Rigidbody* body : bodies_) {
-    if (!body->pendingPosition_) continue;
-    body->GetTransform().SetPosition(*body->pendingPosition_);
-    body->pendingPosition_.reset();
-  }
-  ReadBodyColliders();
-  obstaclesFor_ = -1;
-  for (Rigidbody* body : bodies_) {
-    if (!body->isKinematic) MoveBody(*body, step);
+    if (!body->isKinematic && !body->sleeping_) MoveBody(*body, step);
   }
   FindTriggerPairs();
   triggers_.Deliver();
@@ -254,123 +323,10 @@ void PhysicsWorld::PhysicsStep(float step) {
 
 void PhysicsWorld::FrameEnd() { triggers_.FrameEnd(); }
 
-void PhysicsWorld::ReadBodyColliders() {
-  // A collider re-parented under another body (or away from its own) changes hands here.
-  rebodied_.clear();
-  for (int id : bodyProxies_) {
-    if (ColliderAt(id).AttachedBody() != BodyAt(id)) rebodied_.push_back(id);
-  }
-  for (int id : rebodied_) SetBody(id, ColliderAt(id).AttachedBody());
-  for (int id : rebodied_) ReadShape(id);
-  for (int id : bodyProxies_) ReadShape(id);
-}
-
-void PhysicsWorld::MoveBody(Rigidbody& body, float step) {
-  Vector3 velocity = body.velocity;
-  if (body.useGravity) velocity += gravity_ * step;
-  if (body.drag > 0.0f) velocity = velocity / (1.0f + body.drag * step);
-  body.velocity = body.WithoutFrozenAxes(velocity);
-
-  float thinnest = INFINITY;
-  for (int id : body.colliders_) {
-    const Proxy& proxy = proxies_[static_cast<size_t>(id)];
-    if (!proxy.trigger) thinnest = std::fmin(thinnest, proxy.shape.Thinness());
-  }
-  float substeps = 1.0f;
-  const float travel = body.velocity.Magnitude() * step;
-  if (thinnest > 0.0f && std::isfinite(thinnest) && travel > thinnest * 0.5f) {
-    substeps = std::fmin(kMaxSubsteps, std::ceil(travel / (thinnest * 0.5f)));
-  }
-  // The body's colliders were read at the start of this step; they move with it rigidly, so
-  // their shapes are those read, shifted by how far the body went since.
-  Vector3 moved;
-  for (int i = 0; i < static_cast<int>(substeps); ++i) {
-    moved += body.WithoutFrozenAxes(body.velocity * (step / substeps));
-    PushOutOfFixedColliders(body, moved);
-  }
-  if (moved == Vector3::Zero()) return;
-  Transform& transform = body.GetTransform();
-  transform.SetPosition(transform.Position() + moved);
-  for (int id : body.colliders_) {
-    Proxy& proxy = proxies_[static_cast<size_t>(id)];
-    proxy.shape = proxy.shape.Translated(moved);
-    proxy.bounds = proxy.shape.WorldBounds();
-    grid_.Move(id, proxy.bounds, proxy.trigger, proxy.layer);
-  }
-}
-
-void PhysicsWorld::PushOutOfFixedColliders(Rigidbody& body, Vector3& moved) {
-  // Deepest contact first: a capsule walking over a floor of blocks rises out of the block it
-  // stands on before the next block's edge could hold it back.
-  for (int round = 0; round < kContactRounds; ++round) {
-    bool pushed = false;
-    for (int id : body.colliders_) {
-      const Proxy& proxy = proxies_[static_cast<size_t>(id)];
-      if (proxy.trigger) continue;
-      const Shape shape = proxy.shape.Translated(moved);
-      const Bounds bounds = shape.WorldBounds();
-      if (obstaclesFor_ != id || !obstaclesBounds_.Contains(bounds)) {
-        GatherObstacles(id, bounds.Expanded(kObstacleMargin));
-      }
-      std::optional<Contact> deepest;
-      for (int other : obstacles_) {
-        const std::optional<Contact> contact =
-            Penetration(shape, proxies_[static_cast<size_t>(other)].shape);
-        if (contact && contact->depth > kContactSlop &&
-            (!deepest || contact->depth > deepest->depth)) {
-          deepest = contact;
-        }
-      }
-      if (!deepest) continue;
-      const Vector3 push = body.WithoutFrozenAxes(deepest->normal * deepest->depth);
-      if (push == Vector3::Zero()) continue;
-      moved += push;
-      const float into = Vector3::Dot(body.velocity, deepest->normal);
-      if (into < 0.0f) {
-        body.velocity = body.WithoutFrozenAxes(body.velocity - deepest->normal * into);
-      }
-      pushed = true;
-    }
-    if (!pushed) return;
-  }
-}
-
-void PhysicsWorld::GatherObstacles(int id, const Bounds& bounds) {
-  obstacles_.clear();
-  obstaclesFor_ = id;
-  obstaclesBounds_ = bounds;
-  const Proxy& self = proxies_[static_cast<size_t>(id)];
-  VisitNear(bounds, ColliderGrid::kSolids, Physics::CollisionMask(self.layer),
-            [&](int other, const Proxy& p) {
-              if (other == id || !p.bounds.Overlaps(bounds)) return;
-              if (p.body != nullptr && (p.body == self.body || !p.body->isKinematic)) return;
-              obstacles_.push_back(other);
-            });
-  std::sort(obstacles_.begin(), obstacles_.end(), [this](int a, int b) {
-    return proxies_[static_cast<size_t>(a)].order < proxies_[static_cast<size_t>(b)].order;
-  });
-}
-
-void PhysicsWorld::FindTriggerPairs() {
-  std::vector<TriggerPair>& pairs = triggers_.Current();
-  pairs.clear();
-  for (int id : bodyProxies_) {
-    const Proxy& self = proxies_[static_cast<size_t>(id)];
-    // A solid collider pairs only with triggers.
-    const unsigned kinds = self.trigger ? ColliderGrid::kBoth : ColliderGrid::kTriggers;
-    const int touched = Physics::CollisionMask(self.layer);
-    VisitNear(self.bounds, kinds, touched, [&](int other, const Proxy& p) {
-      if (other == id || p.body == self.body) return;
-      // Pairs of two bodies are found by the one registered first.
-      if (p.body != nullptr && p.order < self.order) return;
-      if (!self.bounds.Overlaps(p.bounds) || !Overlaps(self.shape, p.shape)) return;
-      const bool selfFirst = self.order < p.order;
-      const Proxy& a = selfFirst ? self : p;
-      const Proxy& b = selfFirst ? p : self;
-      pairs.push_back({a.order, b.order, selfFirst ? id : other, selfFirst ? other : id,
-                       Ref<Collider>(a.collider), Ref<Collider>(b.collider)});
-    });
-  }
+void PhysicsWorld::SetGravity(Vector3 gravity) {
+  if (gravity == gravity_) return;
+  gravity_ = gravity;
+  WakeEveryBody();
 }
 
 // ---- Queries --------------------------------------------------------------------------------

@@ -8,17 +8,21 @@
 // than the size of the world.
 //
 // Assumptions: thousands of colliders without a body (blocks) that move only when the pool
-// places them, hundreds of small bodies, a few big volumes. Bodies never turn, dynamic bodies
-// do not push each other, there is no friction or bounce (see rigidbody.h).
+// places them, hundreds of small bodies, most of them lying still, a few big volumes. Bodies
+// never turn, dynamic bodies do not push each other, there is no friction or bounce (see
+// rigidbody.h).
 //
-// One step, after the behaviours' OnPhysicsStep:
-// 1. Bodies given a MovePosition go there; colliders with a body are read again into the grid
-//    (collider_grid.h), and so is the body each of them belongs to.
-// 2. Each dynamic body, in registration order: gravity, drag and frozen axes change its velocity;
-//    it moves in sub-steps no longer than half its thinnest solid collider, and after each one it
-//    is pushed out of every fixed solid collider it overlaps (no body, or a kinematic one; layers
-//    that collide), losing the velocity it had into that surface.
-// 3. Trigger contacts (trigger_contacts.h).
+// One step, after the behaviours' OnPhysicsStep (physics_world_bodies.cpp):
+// 1. Bodies given a MovePosition go there, bodies changed by code while asleep wake, and the
+//    colliders with a body whose transform moved, turned or scaled since they were read are
+//    read again into the grid (collider_grid.h); the others cost a comparison.
+// 2. Each awake dynamic body, in registration order: gravity, drag and frozen axes change its
+//    velocity; it moves in sub-steps no longer than half its thinnest solid collider, and after
+//    each one it is pushed out of every fixed solid collider it overlaps (no body, or a kinematic
+//    one; layers that collide), losing the velocity it had into that surface. Each of its solid
+//    colliders keeps the fixed colliders around it from one step to the next, gathered again
+//    only when it leaves that room or one of them changes. A body slow for long enough sleeps.
+// 3. Trigger contacts (trigger_contacts.h) of the pairs that changed (physics_world_pairs.cpp).
 //
 // Queries see colliders where the last step, their enabling or SyncTransform() left them (see
 // collider.h). Each takes its geometry and a QueryFilter (query_filter.h). They include trigger
@@ -30,6 +34,7 @@
 // vector, which allocates nothing once it is big enough.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -47,6 +52,7 @@ namespace Engine {
 
 class Collider;
 class Rigidbody;
+class Transform;
 
 struct RaycastHit {
   Collider* collider = nullptr;
@@ -65,13 +71,17 @@ class PhysicsWorld final : public SceneSystem {
  public:
   static constexpr float kDefaultCellSize = 2.0f;
   static constexpr Vector3 kDefaultGravity{0.0f, -9.81f, 0.0f};
+  /// A dynamic body slower than this (world units per second) for kTimeToSleep falls asleep.
+  static constexpr float kSleepSpeed = 0.05f;
+  static constexpr float kTimeToSleep = 0.5f;
 
   explicit PhysicsWorld(Scene& scene);
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   Vector3 Gravity() const { return gravity_; }
-  void SetGravity(Vector3 gravity) { gravity_ = gravity; }
+  /// A new gravity wakes every sleeping body.
+  void SetGravity(Vector3 gravity);
   float CellSize() const { return grid_.CellSize(); }
   /// Rebuilds the grid; a size that is not a positive number is refused with a log error.
   void SetCellSize(float size);
@@ -112,6 +122,7 @@ class PhysicsWorld final : public SceneSystem {
   /// Enabled colliders and bodies (diagnostics, benchmarks).
   size_t ColliderCount() const { return proxies_.size() - freeProxies_.size(); }
   size_t BodyCount() const { return bodies_.size(); }
+  size_t SleepingBodyCount() const;
   /// Trigger pairs touching after the last step.
   size_t TriggerPairCount() const { return triggers_.PairCount(); }
 
@@ -120,22 +131,78 @@ class PhysicsWorld final : public SceneSystem {
   friend class Rigidbody;
   friend class TriggerContacts;
 
+  /// Up to this many colliders of the kinds a walk wants, it looks at each rather than walk the
+  /// grid's cells.
+  static constexpr size_t kFewToLookAt = 16;
+
+  /// Where a collider's transform was, to the bit, when the world read its shape.
+  struct Placement {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    bool operator==(const Placement& other) const;
+  };
+  static Placement PlacementOf(const Transform& transform);
+
   /// A registered collider as the world last read it.
   struct Proxy {
     Collider* collider = nullptr;
     Rigidbody* body = nullptr;
     /// Registration order; 0 marks a free slot.
     uint64_t order = 0;
-    Shape shape;
-    Bounds bounds;
-    /// isTrigger, read with the shape.
-    bool trigger = false;
-    /// The layer of the collider's object, kept up to date by the collider.
-    int layer = 0;
     /// Query mark, so a collider listed in several cells is looked at once.
     mutable uint32_t seen = 0;
+    /// The layer of the collider's object, kept up to date by the collider.
+    int layer = 0;
+    /// Its kind in the grid (from `trigger` and the body).
+    ColliderGrid::Kind kind = ColliderGrid::kFixedSolid;
+    /// isTrigger, read with the shape.
+    bool trigger = false;
+    /// The trigger search it changed before (see changed_).
+    uint64_t changedBefore = 0;
+    /// Its place in ofKind_[kind] (-1 while unlisted).
+    int kindSlot = -1;
+    Shape shape;
+    /// The shape's bounds, as listed in the grid.
+    Bounds bounds;
   };
 
+  /// What a step looks at for a collider with a body, whether it moved and whether it changed
+  /// hands: kept small and side by side, apart from the proxies, as most of them did neither.
+  struct Watch {
+    const Transform* transform = nullptr;
+    const Transform* bodyTransform = nullptr;
+    /// Where `transform` was when the shape was read.
+    Placement placement;
+    /// Parents from `transform` up to the body's (-1: none, or more than one).
+    int bodyDepth = -1;
+    /// Joined its body since it was last read: it is read again at the next step, so fields
+    /// set right after adding it count.
+    bool fresh = false;
+  };
+
+  /// The fixed solid colliders near one solid collider of a dynamic body, by registration
+  /// order: every one whose bounds touch `bounds`.
+  struct Obstacles {
+    Bounds bounds;
+    bool valid = false;
+    std::vector<int> ids;
+  };
+
+  /// Where a proxy is in the grid.
+  struct Listing {
+    Bounds bounds;
+    ColliderGrid::Kind kind;
+    int layer;
+  };
+
+  /// A collider whose pairs are looked for again at the next trigger search.
+  struct Changed {
+    int proxy;
+    uint64_t order;
+  };
+
+  // Registration and listing (physics_world.cpp).
   void Register(Collider& collider);
   void Unregister(Collider& collider);
   void Sync(Collider& collider);
@@ -150,23 +217,58 @@ class PhysicsWorld final : public SceneSystem {
   Rigidbody* BodyAt(int proxy) const { return proxies_[static_cast<size_t>(proxy)].body; }
   /// True when `filter` (its layer mask set, see Resolved) lets the query hit `proxy`.
   static bool Accepts(const Proxy& proxy, const QueryFilter& filter);
+  static ColliderGrid::Kind KindFor(bool trigger, const Rigidbody* body);
+  static Listing ListingOf(const Proxy& proxy) { return {proxy.bounds, proxy.kind, proxy.layer}; }
 
   void SetBody(int proxy, Rigidbody* body);
+  /// Hands `proxy` to `body` in the bodies' books, leaving the grid alone.
+  void AttachBody(int proxy, Rigidbody* body);
   void ReadShape(int proxy);
+  /// Lists `proxy` in the grid as its shape, trigger flag, body and layer now say, after
+  /// `before`: its trigger pairs are looked for again, and when it holds bodies back (before or
+  /// now), the bodies near where it was and where it is hear of it.
+  void Relist(int proxy, const Listing& before);
+  void MarkChanged(int proxy);
+  /// Moves `proxy` from ofKind_[from] (none when unlisted) into ofKind_[to] (none when it
+  /// leaves).
+  void ChangeKind(int proxy, std::optional<ColliderGrid::Kind> from,
+                  std::optional<ColliderGrid::Kind> to);
+
+  // The bodies' side of a step (physics_world_bodies.cpp).
+  void ReadBodies();
   void ReadBodyColliders();
+  bool BodyChangedHands(int proxy) const;
+  bool PlacementMoved(int proxy) const;
+  void RelistBody(Rigidbody& body);
   void MoveBody(Rigidbody& body, float step);
   /// Adds to `moved` (how far the body went in this step) what gets it out of fixed colliders.
   void PushOutOfFixedColliders(Rigidbody& body, Vector3& moved);
-  /// Fixed solid colliders within `bounds` that `proxy` (a dynamic body's) may touch, by
-  /// registration order, into obstacles_.
-  void GatherObstacles(int proxy, const Bounds& bounds);
-  void FindTriggerPairs();
+  const Obstacles& ObstaclesAround(int proxy, const Bounds& bounds);
+  void CountRest(Rigidbody& body, float step);
+  void FallAsleep(Rigidbody& body);
+  void Wake(Rigidbody& body);
+  void WakeEveryBody();
+  static bool ChangedWhileAsleep(const Rigidbody& body);
+  /// Wakes the sleeping bodies whose solid colliders `proxy` (a moving body's) overlaps.
+  void WakeTouched(int proxy);
+  /// A fixed solid collider on `layer` appeared, moved, changed or went at `bounds`: the bodies
+  /// that may rest on it wake, and those that kept it among their obstacles gather them again.
+  void Disturb(const Bounds& bounds, int layer);
+  void CatchUpWithLayerMatrix();
 
+  // Trigger pairs (physics_world_pairs.cpp).
+  void FindTriggerPairs();
+  void KeepUnchangedPairs(std::vector<TriggerPair>& pairs) const;
+  void FindPairsOf(int proxy, std::vector<TriggerPair>& pairs) const;
+  static unsigned PartnerLists(const Proxy& proxy);
+  bool ChangedSinceLastSearch(const Proxy& proxy) const;
+
+  // Queries (physics_world.cpp).
   uint32_t NextMark() const;
   /// Wraps `visit` so one query visits each proxy once, however many cells hold it.
   template <class Visit>
   auto OncePerQuery(Visit& visit) const;
-  /// Calls visit(id, proxy) once for each collider of the grid lists `kinds` on the layers of
+  /// Calls visit(id, proxy) once for each collider of the grid's kinds `kinds` on the layers of
   /// `layers` (a mask) whose cells `bounds` touches.
   template <class Visit>
   void VisitNear(const Bounds& bounds, unsigned kinds, int layers, Visit&& visit) const;
@@ -183,18 +285,27 @@ class PhysicsWorld final : public SceneSystem {
   Vector3 gravity_ = kDefaultGravity;
   std::vector<Proxy> proxies_;
   std::vector<int> freeProxies_;
+  /// By proxy slot.
+  std::vector<Watch> watches_;
+  /// By proxy slot; kept when a slot is freed, so a pooled collider taken again allocates nothing.
+  std::vector<Obstacles> obstacles_;
   /// Proxies of colliders with a body, by registration order.
   std::vector<int> bodyProxies_;
+  /// Proxies of each kind, in no order: a walk over kinds that hold few colliders (the miner
+  /// and a few falling pieces, the volumes the bodies carry) looks at each instead of the grid.
+  std::array<std::vector<int>, ColliderGrid::kKindCount> ofKind_;
   std::vector<Rigidbody*> bodies_;
   ColliderGrid grid_{kDefaultCellSize};
   TriggerContacts triggers_{*this};
   uint64_t nextOrder_ = 1;
   mutable uint32_t mark_ = 0;
-  std::vector<int> obstacles_;
-  /// Whose obstacles_ are gathered, and within which bounds (-1: none valid).
-  int obstaclesFor_ = -1;
-  Bounds obstaclesBounds_;
   std::vector<int> rebodied_;
+  /// Colliders that appeared, moved or changed since the last trigger search, each once.
+  std::vector<Changed> changed_;
+  /// Counts trigger searches; a proxy's changedBefore equal to it is in changed_.
+  uint64_t nextSearch_ = 1;
+  /// Physics::LayerMatrixVersion() as the bodies and pairs last saw it.
+  uint64_t layerMatrixSeen_ = 0;
 };
 
 }  // namespace Engine

@@ -7,6 +7,15 @@
 // no friction or bounce. A kinematic body moves only where code puts it, yet counts as a body
 // for trigger contacts and holds dynamic bodies back. Bodies never turn on their own, so the
 // rotation flags of `constraints` change nothing; the position flags keep an axis still.
+//
+// A dynamic body that stays slower than PhysicsWorld::kSleepSpeed (5 cm a second) for
+// kTimeToSleep (half a second) falls asleep: it keeps its place to the bit and is neither moved
+// nor pushed out until something wakes it. It wakes when code changes it (a velocity other than
+// zero, a MovePosition, its transform moved or turned, isKinematic, useGravity or constraints
+// changed), when a collider it may rest on appears, moves, changes or goes (the block under a
+// piece is mined), when a body moving faster than that touches it, and when the world's gravity
+// or layer matrix changes. A sleeping body's colliders keep their trigger contacts: the miner
+// walking into a sleeping piece meets it as it would meet an awake one.
 #pragma once
 
 #include <optional>
@@ -56,6 +65,8 @@ class Rigidbody final : public Behaviour {
   /// Puts the body at `position` at the start of the next physics step (at once when it is not
   /// in a running world).
   void MovePosition(Vector3 position);
+  /// True while a dynamic body rests asleep (see above); never for a kinematic one.
+  bool IsSleeping() const { return sleeping_; }
 
   void OnEnable() final;
   void OnDisable() final;
@@ -63,10 +74,19 @@ class Rigidbody final : public Behaviour {
  private:
   friend class PhysicsWorld;
 
+  // What every step looks at comes first, beside the fields above.
+  std::optional<Vector3> pendingPosition_;
+  /// isKinematic as the world last listed this body's colliders.
+  bool listedKinematic_ = false;
+  bool sleeping_ = false;
+  /// useGravity and constraints when it fell asleep: a change wakes it.
+  bool sleptWithGravity_ = false;
+  RigidbodyConstraints sleptWithConstraints_ = RigidbodyConstraints::None;
+  /// Seconds in a row this body has ended a step slower than the sleeping speed.
+  float restTime_ = 0.0f;
   PhysicsWorld* world_ = nullptr;
   /// World slots of the colliders that this body carries.
   std::vector<int> colliders_;
-  std::optional<Vector3> pendingPosition_;
 };
 
 }  // namespace Engine

@@ -5,7 +5,8 @@
 // every volume it was in; callbacks may destroy or deactivate anything, the volume included.
 //
 // Algorithm: the world hands over this step's overlapping pairs (at least one side with a body,
-// at least one a trigger, sorted by the two colliders' registration order). Merging them with
+// at least one a trigger), in any order; they are sorted by the two colliders' registration
+// order. Merging them with
 // last step's sorted pairs gives, delivered in this order: exits (pairs gone), enters (new
 // pairs), then stays (every pair of this step, new ones included, so a volume that counts what
 // stays inside never misses a step). Each event goes to both colliders, the lower registration
@@ -60,7 +61,8 @@ class TriggerContacts {
   /// still there.
   void FrameEnd();
   void ColliderDestroyed(Collider& collider);
-  /// Pairs touching after the last step.
+  /// Pairs touching after the last step, sorted.
+  const std::vector<TriggerPair>& Touching() const { return previous_; }
   size_t PairCount() const { return previous_.size(); }
 
  private:

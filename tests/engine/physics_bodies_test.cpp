@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -282,6 +284,89 @@ TEST_F(BodyTest, DragSlowsABodyAndGravityIsTheWorlds) {
   const Vector3 before = PositionOf(piece);
   Step(10);
   EXPECT_EQ(PositionOf(piece), before);
+}
+
+TEST_F(BodyTest, AWallThatAppearsRightInFrontOfAMovingPieceHoldsItBack) {
+  // The piece keeps the walls around it from step to step: one that comes near must count at
+  // once, however it comes.
+  static constexpr int kApart = 12;
+  static constexpr Vector3 kInFront{0.8f, 0, 0};  // the face at x = 0.3
+  static constexpr Vector3 kFarAway{30, 0, 0};
+  using Wall = Engine::BoxCollider;
+  const struct {
+    const char* name;
+    std::function<Wall*()> prepare;
+    std::function<Wall&(Wall*)> bringIn;
+  } cases[] = {
+      {"added", [] { return nullptr; },
+       [this](Wall*) -> Wall& {
+         return Place("Wall", kInFront).AddComponent<Wall>();
+       }},
+      {"moved in", [this] { return &AddBox("Wall", kFarAway); },
+       [](Wall* wall) -> Wall& {
+         wall->GetTransform().SetPosition(kInFront);
+         wall->SyncTransform();
+         return *wall;
+       }},
+      {"taken from the pool",
+       [this] {
+         Wall* wall = &AddBox("Wall", kInFront);
+         wall->Owner().SetActive(false);
+         return wall;
+       },
+       [](Wall* wall) -> Wall& {
+         wall->Owner().SetActive(true);
+         return *wall;
+       }},
+      {"moved onto a layer the piece meets",
+       [this] { return &AddBox("Wall", kInFront, Vector3::One(), kApart); },
+       [](Wall* wall) -> Wall& {
+         wall->Owner().SetLayer(0);
+         return *wall;
+       }},
+      {"made solid",
+       [this] {
+         Wall* wall = &AddBox("Wall", kInFront);
+         wall->isTrigger = true;
+         wall->SyncTransform();
+         return wall;
+       },
+       [](Wall* wall) -> Wall& {
+         wall->isTrigger = false;
+         wall->SyncTransform();
+         return *wall;
+       }},
+      {"a kinematic body moved in by its transform",
+       [this] {
+         Wall* wall = &AddBox("Wall", kFarAway);
+         AddBody(*wall, /*kinematic=*/true);
+         return wall;
+       },
+       [](Wall* wall) -> Wall& {
+         wall->GetTransform().SetPosition(kInFront);
+         return *wall;
+       }},
+  };
+  Physics::IgnoreLayerCollision(0, kApart);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& piece = AddSphere("Piece", {0, 0, 0}, 0.2f);
+    Rigidbody& body = AddBody(piece, false, /*gravity=*/false);
+    body.velocity = {0.5f, 0, 0};
+    Wall* prepared = c.prepare();
+    Step(6);
+    Wall& wall = c.bringIn(prepared);
+    float furthest = 0;
+    for (int step = 0; step < 40; ++step) {
+      Step();
+      furthest = std::max(furthest, PositionOf(piece).x);
+    }
+    EXPECT_LE(furthest, 0.1f + 1e-5f) << "never went into the wall";
+    EXPECT_NEAR(PositionOf(piece).x, 0.1f, 1e-5f) << "stopped at its face";
+    Engine::Destroy(piece.Owner());
+    Engine::Destroy(wall.Owner());
+    Step();
+  }
 }
 
 TEST_F(BodyTest, AnIgnoredLayerPairLetsAPieceFallThrough) {

@@ -171,6 +171,20 @@ TEST_F(GridTest, QueriesMatchAPlainLookAtEveryCollider) {
   }
 }
 
+TEST_F(GridTest, QueriesMatchWhenSomeCollidersCarryBodies) {
+  // Colliders with a body are listed apart from the others, kinematic and dynamic apart too.
+  Random::InitState(13);
+  BuildRandomScene(300);
+  for (size_t i = 0; i < colliders.size(); i += 3) {
+    AddBody(*colliders[i], /*kinematic=*/i % 2 == 0, /*gravity=*/false);
+  }
+  for (float cellSize : {2.0f, 9.0f}) {
+    SCOPED_TRACE("cell size " + std::to_string(cellSize));
+    world.SetCellSize(cellSize);
+    ExpectQueriesMatchBruteForce(150);
+  }
+}
+
 TEST_F(GridTest, QueriesStillMatchAfterCollidersMoveAndLeave) {
   Random::InitState(11);
   BuildRandomScene(250);

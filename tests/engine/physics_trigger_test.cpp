@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/random.h"
 #include "engine/physics/layer_mask.h"
+#include "engine/physics/shape_contact.h"
 #include "tests/engine/physics_test_scene.h"
 #include "tests/support/probe.h"
 
@@ -298,6 +303,114 @@ TEST_F(TriggerTest, StaysComeInEveryStepOfTheContact) {
     for (const std::string& entry : StepJournal()) stays += entry == "Fossil.Stay(Block)" ? 1 : 0;
   }
   EXPECT_EQ(stays, 7) << "the entering step counts too";
+}
+
+using NamePairs = std::multiset<std::pair<std::string, std::string>>;
+
+/// The pairs that heard a stay in the last step, once for each side that heard it.
+NamePairs StayingPairs(const std::vector<std::string>& journal) {
+  NamePairs pairs;
+  for (const std::string& entry : journal) {
+    const size_t dot = entry.find(".Stay(");
+    if (dot == std::string::npos) continue;
+    std::string self = entry.substr(0, dot);
+    std::string other = entry.substr(dot + 6, entry.size() - dot - 7);
+    pairs.insert(self < other ? std::make_pair(self, other) : std::make_pair(other, self));
+  }
+  return pairs;
+}
+
+/// The pairs that touch now, told without the world's help, once for each side.
+NamePairs TouchingPairs(const std::vector<Collider*>& all) {
+  NamePairs pairs;
+  for (size_t i = 0; i < all.size(); ++i) {
+    for (size_t j = i + 1; j < all.size(); ++j) {
+      const Collider& a = *all[i];
+      const Collider& b = *all[j];
+      if (!a.IsActiveAndEnabled() || !b.IsActiveAndEnabled()) continue;
+      const Rigidbody* bodyA = a.AttachedBody();
+      const Rigidbody* bodyB = b.AttachedBody();
+      if ((bodyA == nullptr && bodyB == nullptr) || bodyA == bodyB) continue;
+      if (!a.isTrigger && !b.isTrigger) continue;
+      if (!Physics::LayersCollide(a.Owner().Layer(), b.Owner().Layer())) continue;
+      if (!Engine::Overlaps(a.WorldShape(), b.WorldShape())) continue;
+      const std::string& x = a.Owner().Name();
+      const std::string& y = b.Owner().Name();
+      const auto pair = x < y ? std::make_pair(x, y) : std::make_pair(y, x);
+      pairs.insert(pair);
+      pairs.insert(pair);
+    }
+  }
+  return pairs;
+}
+
+TEST_F(TriggerTest, ThePairsKeptFromStepToStepAreThoseAFreshLookFinds) {
+  // Volumes, blocks and kinematic visitors on four layers, two of which do not touch; each step
+  // some visitors move, a block or a volume moves, something is switched off or on, a body comes
+  // or goes, and now and then the layer rule flips.
+  Engine::Random::InitState(3);
+  std::vector<Collider*> all;
+  std::vector<Collider*> visitors;
+  auto place = [&](Collider& c, bool trigger, int layer) {
+    c.isTrigger = trigger;
+    c.Owner().SetLayer(layer);
+    c.SyncTransform();
+    c.Owner().AddComponent<TriggerProbe>();
+    all.push_back(&c);
+  };
+  auto somewhere = [] {
+    const float x = Engine::Random::Range(-8.0f, 8.0f);
+    const float y = Engine::Random::Range(-2.0f, 2.0f);
+    return Vector3{x, y, Engine::Random::Range(-8.0f, 8.0f)};
+  };
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "S" + std::to_string(i);
+    const Vector3 at = somewhere();
+    const float size = Engine::Random::Range(0.3f, 1.5f);
+    Collider& c = i % 2 == 0 ? static_cast<Collider&>(AddBox(name, at, Vector3::One() * 2 * size))
+                             : AddSphere(name, at, size);
+    const bool trigger = Engine::Random::Value() < 0.5f;
+    place(c, trigger, Engine::Random::Range(0, 4));
+  }
+  for (int i = 0; i < 20; ++i) {
+    const Vector3 at = somewhere();
+    Collider& c = AddSphere("V" + std::to_string(i), at, Engine::Random::Range(0.3f, 1.2f));
+    const bool trigger = Engine::Random::Value() < 0.4f;
+    place(c, trigger, Engine::Random::Range(0, 4));
+    AddBody(c, /*kinematic=*/true);
+    visitors.push_back(&c);
+  }
+  for (int step = 0; step < 120; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    for (Collider* visitor : visitors) {
+      if (Engine::Random::Value() >= 0.3f) continue;
+      MoveTo(*visitor, somewhere());
+      // Its body switched off, it is a collider like any other: code moving it says so.
+      if (visitor->AttachedBody() == nullptr) visitor->SyncTransform();
+    }
+    const int picked = Engine::Random::Range(0, static_cast<int>(all.size()));
+    Collider& any = *all[static_cast<size_t>(picked)];
+    switch (step % 4) {
+      case 0:
+        MoveTo(any, somewhere());
+        any.SyncTransform();
+        break;
+      case 1: any.SetEnabled(!any.Enabled()); break;
+      case 2:
+        if (Rigidbody* body = any.Owner().GetComponent<Rigidbody>()) {
+          body->SetEnabled(!body->Enabled());
+        }
+        break;
+      default:
+        if (step % 12 == 3) {
+          Physics::IgnoreLayerCollision(1, 2, !Physics::GetIgnoreLayerCollision(1, 2));
+        }
+        break;
+    }
+    Journal().clear();
+    Step();
+    ASSERT_EQ(StayingPairs(Journal()), TouchingPairs(all));
+  }
 }
 
 #ifdef LODESTRIDE_ASSERTIONS
