@@ -34,13 +34,15 @@ usage() {
 }
 
 # Inputs of at most 1 KB held to 64 MB, a single allocation included. economy.json ships at
-# 2.4 KB, so its target reads up to 4 KB; the whole game goes without the entropic schedule,
-# whose bookkeeping over the level's coverage costs it half its speed.
+# 2.4 KB, so its target reads up to 4 KB. The whole game holds the whole level besides what it
+# reads (about 65 MB under the sanitizers from an empty save), so its process may grow to 128 MB
+# while any one allocation stays within 64; it goes without the entropic schedule, whose
+# bookkeeping over the level's coverage costs it half its speed.
 target_flags() {
   local flags="-rss_limit_mb=64 -malloc_limit_mb=64 -timeout=10"
   case $1 in
     economy_json) echo "-max_len=4096 $flags" ;;
-    whole_game) echo "-max_len=1024 $flags -entropic=0" ;;
+    whole_game) echo "-max_len=1024 -rss_limit_mb=128 -malloc_limit_mb=64 -timeout=10 -entropic=0" ;;
     *) echo "-max_len=1024 $flags" ;;
   esac
 }
@@ -117,7 +119,7 @@ run() {
     else flag=-runs=$amount; fi
     fuzz_one "$target" "$flag" > "$0/fuzz-logs/line-$target.txt"' "$build" {} "$budget" || status=$?
   local target
-  echo "fuzz: $what, at most $parallel at a time; inputs up to 1 KB (economy.json 4 KB), held to 64 MB" > "$summary"
+  echo "fuzz: $what, at most $parallel at a time; inputs up to 1 KB (economy.json 4 KB), held to 64 MB (the whole game's process to 128 MB, any one allocation to 64)" > "$summary"
   for target in "${targets[@]}"; do cat "$build/fuzz-logs/line-$target.txt" >> "$summary"; done
   cat "$summary"
   if ((status != 0)); then

@@ -55,7 +55,7 @@ for target in "${targets[@]}"; do
   expect "$target has its line" has "$output" "^  $target +$expected_runs inputs +[0-9]+ s  peak RSS +42 MB  0 faults$"
 done
 expect "the run says what it gave each target" has "$output" "^fuzz: 1000 inputs a target, the whole game 10"
-expect "the whole game goes without the entropic schedule" has "$(cat "$work/clean/flags-whole_game")" "-rss_limit_mb=64 .*-entropic=0"
+expect "the whole game goes without the entropic schedule, its process held to 128 MB" has "$(cat "$work/clean/flags-whole_game")" "-rss_limit_mb=128 -malloc_limit_mb=64 .*-entropic=0"
 expect "a sheet is held to 64 MB and 1 KB" has "$(cat "$work/clean/flags-csv_sheet")" "-max_len=1024 -rss_limit_mb=64 -malloc_limit_mb=64"
 expect "a target gets its dictionary" has "$(cat "$work/clean/flags-png_diagram")" "-dict=.*/fuzz/dictionaries/png_diagram.dict"
 expect "new inputs go to the build folder" has "$(cat "$work/clean/flags-stack_text")" " $work/clean/fuzz-corpus/stack_text "
