@@ -9,9 +9,9 @@ usage: fossil_icons.py OUT_FOLDER      (the shipped ones: content/images/fossils
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+from diagram_from_text import png_bytes
 
 SIZE = 32
 CENTRE = (SIZE - 1) / 2
@@ -195,19 +195,6 @@ def draw(shape, colours):
                 row.append(light if lit < 0.3 else fill if lit < 0.62 else shade)
         pixels.append(row)
     return pixels
-
-
-def png_bytes(pixels):
-    height, width = len(pixels), len(pixels[0])
-    raw = b"".join(b"\x00" + b"".join(bytes(p) for p in row) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
 
 
 def main():
