@@ -33,6 +33,7 @@ void Transform::CopyLocalFrom(const Transform& original) {
 void Transform::WorldChanged() {
   if (worldStale_) return;
   worldStale_ = true;
+  worldStamp_ = NextStamp();
   for (Transform* child : children_) child->WorldChanged();
 }
 

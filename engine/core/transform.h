@@ -5,6 +5,7 @@
 // are the same to the bit.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/assert.h"
@@ -58,6 +59,15 @@ class Transform final : public Component {
   /// Turns the forward axis toward `target` with `up` as world up.
   void LookAt(Vector3 target, Vector3 up = Vector3::Up());
 
+  /// Changes whenever the world placement may have changed (this transform or one above it was
+  /// moved, turned, scaled or re-parented), so a reader that kept a stamp knows at a glance
+  /// whether to look again. Reading it composes stale world values: a change after the read
+  /// always gives a new stamp.
+  uint64_t WorldStamp() const {
+    World();
+    return worldStamp_;
+  }
+
  private:
   friend class SceneObject;
   friend class Scene;
@@ -98,6 +108,10 @@ class Transform final : public Component {
   // first, so WorldChanged can stop at a transform that is stale already.
   mutable WorldValues world_;
   mutable bool worldStale_ = true;
+  uint64_t worldStamp_ = NextStamp();
+
+  static uint64_t NextStamp() { return ++lastStamp_; }
+  static inline uint64_t lastStamp_ = 0;
 };
 
 }  // namespace Engine

@@ -73,11 +73,29 @@ TEST_F(TransformTest, WorldValuesFollowEveryChangeAboveAfterTheyWereAsked) {
        [&] { child.GetTransform().SetParent(nullptr, false); }, {3, 1, -100}},
   };
   for (const auto& c : cases) {
-    (void)grandchild.GetTransform().Position();
+    const uint64_t stamp = grandchild.GetTransform().WorldStamp();
     c.change();
+    EXPECT_NE(grandchild.GetTransform().WorldStamp(), stamp) << "its stamp kept";
     ExpectNear(grandchild.GetTransform().Position(), c.position);
     if (HasFailure()) FAIL() << c.what;
   }
+}
+
+TEST_F(TransformTest, WorldStampKeepsWhileNothingAboveChanges) {
+  Engine::SceneObject& sibling = scene.CreateObject("Sibling", &parent.GetTransform());
+  Engine::SceneObject& below = scene.CreateObject("Below", &child.GetTransform());
+  const uint64_t stamp = child.GetTransform().WorldStamp();
+  sibling.GetTransform().SetLocalPosition({1, 2, 3});
+  below.GetTransform().SetLocalRotation(Quaternion::Euler(0, 45, 0));
+  (void)child.GetTransform().Position();
+  EXPECT_EQ(child.GetTransform().WorldStamp(), stamp) << "a sibling or a child moved";
+
+  // Two changes with no read between them: a reader that kept the stamp still sees a change.
+  parent.GetTransform().SetLocalPosition({1, 0, 0});
+  parent.GetTransform().SetLocalPosition({2, 0, 0});
+  const uint64_t moved = child.GetTransform().WorldStamp();
+  EXPECT_NE(moved, stamp);
+  EXPECT_EQ(child.GetTransform().WorldStamp(), moved) << "reading it again is no change";
 }
 
 TEST_F(TransformTest, ParentingIntoItsOwnSubtreeIsRefused) {
