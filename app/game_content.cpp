@@ -8,6 +8,7 @@
 #include "app/game_components.h"
 #include "data/economy_sheets.h"
 #include "data/fossil_definition.h"
+#include "engine/content/field_text.h"
 #include "engine/view/render_assets.h"
 #include "museum/fossil_content_check.h"
 #include "world/mining_terrain.h"
@@ -19,6 +20,18 @@ namespace {
 
 void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
   to.insert(to.end(), more.begin(), more.end());
+}
+
+/// Where content errors name `object`: its file (from its root) and its path in that file,
+/// "/Model/Pickaxe" below a template's root or "/Miner/Model" in a scene ("/" for a root that is
+/// the file's own object).
+std::pair<std::string, std::string> PlaceOf(const Engine::SceneObject& object, const GameContent::FileOfRoot& fileOf) {
+  const Engine::SceneObject* root = &object;
+  std::string path;
+  for (; root->ParentObject() != nullptr; root = root->ParentObject()) path = "/" + root->Name() + path;
+  const GameContent::RootFile place = fileOf(*root);
+  if (!place.rootIsTheFile) path = "/" + root->Name() + path;
+  return {place.file, path.empty() ? "/" : path};
 }
 
 /// Looks up the asset names of one ore of economy.json, reporting each name that finds nothing.
@@ -66,7 +79,13 @@ std::vector<std::string> GameContent::Check(const std::string& folder) {
   Append(problems, library_->CheckBuild());
   const std::vector<FossilDefinitionFile> fossils = FossilDefinitions(folder);
   Append(problems, FossilDefinitionProblems(fossils));
+  // Settings the game would skip do not stop the scenes from being built and checked too.
+  const std::vector<std::string> settings =
+      ComponentProblems(library_->Templates(), [](const Engine::SceneObject& root) {
+        return GameContent::RootFile{"templates/" + root.Name() + ".json", true};
+      });
   if (problems.empty()) Append(problems, SceneProblems(fossils));
+  Append(problems, settings);
   return problems;
 }
 
@@ -82,6 +101,20 @@ std::vector<std::string> GameContent::SceneProblems(const std::vector<FossilDefi
       }
     }
     Append(problems, PlacedFossilProblems(dormant, "scenes/" + name + ".json", fossils));
+    Append(problems, ComponentProblems(dormant, [&name](const Engine::SceneObject&) {
+      return GameContent::RootFile{"scenes/" + name + ".json", false};
+    }));
+  }
+  return problems;
+}
+
+std::vector<std::string> GameContent::ComponentProblems(const Engine::Scene& scene, const FileOfRoot& fileOf) {
+  std::vector<std::string> problems;
+  for (const Engine::Component* component : scene.FindObjectsOfType<Engine::Component>(true)) {
+    for (const std::string& problem : component->Problems()) {
+      const auto [file, path] = PlaceOf(component->Owner(), fileOf);
+      problems.push_back(file + ": " + path + ": " + problem);
+    }
   }
   return problems;
 }

@@ -5,6 +5,7 @@
 // pieces (world/ore_materials.h). Every problem of all three steps is reported at once.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,14 @@ namespace Lodestride {
 
 class GameContent {
  public:
+  /// The file a root object comes from, and whether the root is the file's own object (a
+  /// template) or one of the objects the file lists (a scene).
+  struct RootFile {
+    std::string file;
+    bool rootIsTheFile = false;
+  };
+  using FileOfRoot = std::function<RootFile(const Engine::SceneObject& root)>;
+
   /// Asset names of the economy, as content writes them after "@".
   static constexpr const char* kDataHolderAsset = "economy/DataHolder";
   static constexpr const char* kOreTableAsset = "economy/OreTable";
@@ -55,6 +64,9 @@ class GameContent {
   void AddEconomyAssets();
   void ResolveOreAssets(const std::string& folder);
   std::vector<std::string> SceneProblems(const std::vector<FossilDefinitionFile>& fossils);
+  /// What every component of `scene` says is wrong with its settings, naming the file (found
+  /// from the object's root) and the object.
+  static std::vector<std::string> ComponentProblems(const Engine::Scene& scene, const FileOfRoot& fileOf);
   std::vector<FossilDefinitionFile> FossilDefinitions(const std::string& folder) const;
 
   // Declared first so it outlives the library, which refers to its tables.

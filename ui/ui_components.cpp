@@ -8,6 +8,7 @@
 #include "ui/ore_collected_view.h"
 #include "ui/screens/tap_to_play.h"
 #include "ui/simple_ore_collected_on_ui.h"
+#include "ui/splash_logo.h"
 
 namespace Lodestride {
 
@@ -19,6 +20,8 @@ void RegisterUiComponents() {
   Engine::ComponentRegistry::Register<OreCollectedView>("OreCollectedView");
   Engine::ComponentRegistry::Register<SimpleOreCollectedOnUI>("SimpleOreCollectedOnUI");
   Engine::ComponentRegistry::Register<TapToPlay>("TapToPlay");
+  Engine::ComponentRegistry::Register<Quillon::SplashLogo>("SplashLogo");
+  Engine::ComponentRegistry::Register<Quillon::SplashScreenController>("SplashScreenController");
 }
 
 }  // namespace Lodestride

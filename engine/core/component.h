@@ -110,6 +110,10 @@ class Component : public Object {
     }
   }
 
+  /// What is wrong with the component's settings for content checks, each as "Type.field: why";
+  /// empty when they are sound. The game copes with each of them at run time (a logged skip).
+  virtual std::vector<std::string> Problems() const { return {}; }
+
   /// Called on each component of a fresh copy after the whole tree was copied. By default the
   /// component registry remaps every reference field it describes (see SetReferenceRemapper).
   virtual void RemapReferences(const ObjectRemap& remap);
