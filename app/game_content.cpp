@@ -8,6 +8,7 @@
 #include "app/game_components.h"
 #include "data/economy_sheets.h"
 #include "data/fossil_definition.h"
+#include "engine/content/camera_content_check.h"
 #include "engine/view/render_assets.h"
 #include "museum/fossil_content_check.h"
 #include "world/mining_terrain.h"
@@ -82,6 +83,7 @@ std::vector<std::string> GameContent::SceneProblems(const std::vector<FossilDefi
       }
     }
     Append(problems, PlacedFossilProblems(dormant, "scenes/" + name + ".json", fossils));
+    Append(problems, Engine::CameraProblems(dormant, "scenes/" + name + ".json"));
   }
   return problems;
 }
