@@ -5,6 +5,7 @@
 #include "economy/building_tool_upgrade.h"
 #include "engine/content/describe.h"
 #include "engine/core/scene_object.h"
+#include "engine/platform/virtual_camera.h"
 #include "foundation/generic_coroutines.h"
 #include "foundation/save_keys.h"
 #include "foundation/save_system.h"
@@ -24,6 +25,10 @@ int Mark(std::string_view key) { return SaveSystem::GetInt(key, 0); }
 void TutorialManager::Describe(Engine::Describer<TutorialManager>& d) {
   d.Field("timeBeforeShowingUpgrade", &TutorialManager::timeBeforeShowingUpgrade);
   d.Field("upgradePrice", &TutorialManager::upgradePrice);
+  d.Field("oreBuyerCamera", &TutorialManager::oreBuyerCamera);
+  d.Field("toolUpgraderCamera", &TutorialManager::toolUpgraderCamera);
+  d.Field("timeShowingOreBuyer", &TutorialManager::timeShowingOreBuyer);
+  d.Field("timeShowingToolUpgrader", &TutorialManager::timeShowingToolUpgrader);
 }
 
 // ---- Lifetime --------------------------------------------------------------------------------
@@ -78,6 +83,7 @@ void TutorialManager::OreCollected(const std::string& ore) {
   // A player who already sold needs no selling step.
   if (oreSold) return;
   AnnounceSellStep();
+  OnCameraChangeToOreBuyer.Invoke(oreBuyerCamera.Get(), timeShowingOreBuyer);
 }
 
 // The first ore leaving the stack ends the selling step, even before the step was announced.
@@ -101,6 +107,7 @@ void TutorialManager::AnnounceSellStep() {
 void TutorialManager::StartUpgradeStep() {
   upgradeStepOpen_ = true;
   OnToolUpgradeTutorialActivated.Invoke();
+  OnCameraChangeToToolUpgrader.Invoke(toolUpgraderCamera.Get(), timeShowingToolUpgrader);
 }
 
 // The pickaxe building announces its damage at every load too; only a change is an upgrade.

@@ -2,8 +2,9 @@
 // the first pickaxe level costs), sell (the first ore leaves the stack), upgrade (the pickaxe
 // damage really changes); leaving zone 0 finishes the whole tutorial. Each step's mark is saved,
 // so a restart resumes at the open step and announces it again 0.2 s after creation.
-// This is the step logic only: the hint objects, camera moves and ore labels come with the
-// interface.
+// The sell and upgrade steps, when they begin in play (not when resumed), ask the mining camera
+// to show the ore buyer and the pickaxe shop for a moment. The hint objects and ore labels come
+// with the interface.
 #pragma once
 
 #include <optional>
@@ -12,8 +13,11 @@
 #include "economy/tutorial_events.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
+#include "engine/core/ref.h"
+#include "miner/camera_focus_events.h"
 
 namespace Engine {
+class VirtualCamera;
 template <class T>
 class Describer;
 }  // namespace Engine
@@ -27,6 +31,9 @@ class TutorialManager : public Engine::Behaviour {
   static constexpr auto& OnToolUpgradeTutorialActivated = TutorialEvents::OnToolUpgradeTutorialActivated;
   static constexpr auto& OnCompletedOnboarding = TutorialEvents::OnCompletedOnboarding;
   static bool TutorialIsFinished() { return TutorialEvents::TutorialIsFinished(); }
+  // The camera moves, declared in miner/camera_focus_events.h so the mining camera can hear them.
+  static constexpr auto& OnCameraChangeToOreBuyer = CameraFocusEvents::OnCameraChangeToOreBuyer;
+  static constexpr auto& OnCameraChangeToToolUpgrader = CameraFocusEvents::OnCameraChangeToToolUpgrader;
 
   static constexpr float kResumeDelay = 0.2f;
   /// The zone the tutorial is played in; leaving it ends the tutorial.
@@ -34,6 +41,11 @@ class TutorialManager : public Engine::Behaviour {
 
   /// Seconds between the first sale and the upgrade step.
   float timeBeforeShowingUpgrade = 1.0f;
+  /// What the camera shows when the sell and upgrade steps begin, and for how many seconds.
+  Engine::Ref<Engine::VirtualCamera> oreBuyerCamera;
+  Engine::Ref<Engine::VirtualCamera> toolUpgraderCamera;
+  float timeShowingOreBuyer = 2.0f;
+  float timeShowingToolUpgrader = 2.0f;
   /// Ores that complete the mine step; 0 until first needed (then the first pickaxe price).
   int upgradePrice = 0;
   int oresMined = 0;

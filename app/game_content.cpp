@@ -8,7 +8,6 @@
 #include "app/game_components.h"
 #include "data/economy_sheets.h"
 #include "data/fossil_definition.h"
-#include "engine/content/field_text.h"
 #include "engine/view/render_assets.h"
 #include "museum/fossil_content_check.h"
 #include "world/mining_terrain.h"

@@ -46,7 +46,8 @@ class GameContent {
   /// Load, then the assets' own checks, the fossil definitions' and a dry pass of every scene
   /// of the build, even when the folder has problems, and once all that is clean every
   /// terrain's diagram (see MiningTerrain::DiagramProblem) and the fossils placed in the
-  /// scenes (museum/fossil_content_check.h): what `lodestride check` lists.
+  /// scenes (museum/fossil_content_check.h), and what every component of the templates and the
+  /// scenes says of its own settings (Component::Problems): what `lodestride check` lists.
   std::vector<std::string> Check(const std::string& folder);
   /// The problems of the last Load.
   const std::vector<std::string>& Errors() const { return errors_; }

@@ -6,8 +6,10 @@
 #include "miner/miner.h"
 #include "miner/miner_animation_events.h"
 #include "miner/mining_boost.h"
+#include "miner/mining_camera_changer.h"
 #include "miner/mining_sensor.h"
 #include "miner/player_character_controller.h"
+#include "miner/screen_shaker.h"
 #include "miner/touch_handler_2d.h"
 #include "miner/touch_input_2d.h"
 #include "miner/touch_input_3d.h"
@@ -25,6 +27,8 @@ void RegisterMinerComponents() {
   Engine::ComponentRegistry::Register<TouchInput2D>("TouchInput2D");
   Engine::ComponentRegistry::Register<TouchInput3D>("TouchInput3D");
   Engine::ComponentRegistry::Register<TouchHandler2D>("TouchHandler2D");
+  Engine::ComponentRegistry::Register<MiningCameraChanger>("MiningCameraChanger");
+  Engine::ComponentRegistry::Register<ScreenShaker>("ScreenShaker");
 }
 
 }  // namespace Lodestride

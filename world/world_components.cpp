@@ -3,6 +3,7 @@
 #include "engine/content/component_registry.h"
 #include "world/collectable.h"
 #include "world/collectable_ore.h"
+#include "world/confiner_triggers.h"
 #include "world/mining_block.h"
 #include "world/mining_block_settings.h"
 #include "world/mining_terrain.h"
@@ -19,6 +20,8 @@ void RegisterWorldComponents() {
   Engine::ComponentRegistry::Register<CollectableOre>("CollectableOre");
   Engine::ComponentRegistry::Register<Collectable>("Collectable");
   Engine::ComponentRegistry::Register<OreMagnet>("OreMagnet");
+  Engine::ComponentRegistry::Register<ConfinerBoundingChanger>("ConfinerBoundingChanger");
+  Engine::ComponentRegistry::Register<ConfinerDisabler>("ConfinerDisabler");
 }
 
 }  // namespace Lodestride

@@ -10,8 +10,9 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/platform/audio_clip.h"
 #include "engine/platform/audio_source.h"
+#include "engine/platform/camera_brain.h"
+#include "engine/platform/virtual_camera.h"
 #include "engine/view/camera.h"
-#include "engine/view/camera_follow.h"
 #include "engine/view/canvas.h"
 #include "engine/view/outline_effect.h"
 #include "engine/view/render_assets.h"
@@ -58,12 +59,24 @@ void DescribeOutlineEffect(Describer<OutlineEffect>& d) {
   d.Field("width", &OutlineEffect::width);
 }
 
-void DescribeCameraFollow(Describer<CameraFollow>& d) {
-  d.Field("target", &CameraFollow::target);
-  d.Field("offset", &CameraFollow::offset);
-  d.Field("lookOffset", &CameraFollow::lookOffset);
-  d.Field("sharpness", &CameraFollow::sharpness);
+// Virtual cameras.
+
+void DescribeVirtualCamera(Describer<VirtualCamera>& d) {
+  d.Field("priority", &VirtualCamera::priority);
+  d.Field("follow", &VirtualCamera::follow);
+  d.Field("followOffset", &VirtualCamera::followOffset);
+  d.Field("lookOffset", &VirtualCamera::lookOffset);
+  d.Field("confiner", &VirtualCamera::confiner);
+  d.Record("noise", &VirtualCamera::noise, [](Describer<CameraNoise>& r) {
+    r.Field("amplitude", &CameraNoise::amplitude);
+    r.Field("frequency", &CameraNoise::frequency);
+    r.Field("amplitudeGain", &CameraNoise::amplitudeGain);
+    r.Field("frequencyGain", &CameraNoise::frequencyGain);
+  });
+  d.Field("damping", &VirtualCamera::damping);
 }
+
+void DescribeCameraBrain(Describer<CameraBrain>& d) { d.Field("defaultBlend", &CameraBrain::defaultBlend); }
 
 void DescribeMaterial(Describer<Material>& d) {
   d.Field("color", &Material::color);
@@ -143,7 +156,8 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register<MeshRenderer>("MeshRenderer", &DescribeRenderer<MeshRenderer>);
   ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer", &DescribeSpriteRenderer);
   ComponentRegistry::Register<Camera>("Camera", &DescribeCamera);
-  ComponentRegistry::Register<CameraFollow>("CameraFollow", &DescribeCameraFollow);
+  ComponentRegistry::Register<VirtualCamera>("VirtualCamera", &DescribeVirtualCamera);
+  ComponentRegistry::Register<CameraBrain>("CameraBrain", &DescribeCameraBrain);
   ComponentRegistry::Register<Canvas>("Canvas", &DescribeCanvas);
   ComponentRegistry::Register<OutlineEffect>("OutlineEffect", &DescribeOutlineEffect);
   ComponentRegistry::Register<BoxCollider>("BoxCollider", &DescribeBoxCollider);

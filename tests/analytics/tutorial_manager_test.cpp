@@ -13,6 +13,7 @@
 #include "economy/building_tool_upgrade.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/platform/virtual_camera.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
 #include "foundation/save_keys.h"
@@ -275,3 +276,56 @@ TEST_F(Tutorial, TheFirstDamageSeenIsOnlyTheBaseline) {
 }
 
 }  // namespace
+
+// ---- Camera moves ----------------------------------------------------------------------------
+
+class TutorialLooks : public Tutorial {
+ protected:
+  TutorialLooks() {
+    Lodestride::CameraFocusEvents::OnCameraChangeToOreBuyer.Subscribe(
+        [this](Engine::VirtualCamera* camera, float seconds) { looks.push_back({"buyer", camera, seconds}); });
+    Lodestride::CameraFocusEvents::OnCameraChangeToToolUpgrader.Subscribe(
+        [this](Engine::VirtualCamera* camera, float seconds) { looks.push_back({"upgrader", camera, seconds}); });
+  }
+  TutorialManager& MakeWatchingManager(Marks marks = {}) {
+    TutorialManager& made = MakeManager(marks);
+    made.oreBuyerCamera = &buyerCamera;
+    made.toolUpgraderCamera = &upgraderCamera;
+    made.timeShowingOreBuyer = 2.5f;
+    made.timeShowingToolUpgrader = 3.0f;
+    return made;
+  }
+
+  struct Look {
+    std::string what;
+    Engine::VirtualCamera* camera;
+    float seconds;
+    bool operator==(const Look&) const = default;
+  };
+  Engine::VirtualCamera& buyerCamera = scene.CreateObject("Buyer Camera").AddComponent<Engine::VirtualCamera>();
+  Engine::VirtualCamera& upgraderCamera = scene.CreateObject("Upgrader Camera").AddComponent<Engine::VirtualCamera>();
+  std::vector<Look> looks;
+};
+
+TEST_F(TutorialLooks, TheSellAndUpgradeStepsBegunInPlayShowTheirBuildingForTheirSeconds) {
+  MakeWatchingManager();
+  Mine(kOresToMine);
+  EXPECT_EQ(looks, (std::vector<Look>{{"buyer", &buyerCamera, 2.5f}}));
+  Sell();
+  Seconds(kBeforeUpgrade + 0.1f);
+  EXPECT_EQ(looks, (std::vector<Look>{{"buyer", &buyerCamera, 2.5f}, {"upgrader", &upgraderCamera, 3.0f}}));
+}
+
+TEST_F(TutorialLooks, ASaleBeforeTheCountAndAResumedStepMoveNoCamera) {
+  MakeWatchingManager();
+  Mine(1);
+  Sell();
+  Mine(kOresToMine);
+  EXPECT_TRUE(looks.empty()) << "the buyer showed itself at the sale, without a camera move";
+  Engine::Destroy(manager->Owner());
+  Frames(1);
+  MakeWatchingManager({1, 1, 0});
+  Seconds(TutorialManager::kResumeDelay + 0.1f);
+  EXPECT_THAT(steps, testing::Contains("upgrade"));
+  EXPECT_TRUE(looks.empty()) << "a resumed step is announced again, without the camera move";
+}

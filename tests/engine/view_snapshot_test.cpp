@@ -21,7 +21,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/view/camera.h"
-#include "engine/view/camera_follow.h"
 #include "engine/view/canvas.h"
 #include "engine/view/outline_effect.h"
 #include "engine/view/renderers.h"
@@ -250,31 +249,6 @@ TEST_F(ViewSnapshotTest, TheJoystickFollowsTheFingerAndKeyDirections) {
   EXPECT_FALSE(stick.IsPressed());
   input.JoystickDirection({0, 1});
   EXPECT_FLOAT_EQ(stick.Direction().y, 1.0f);
-}
-
-TEST_F(ViewSnapshotTest, TheFollowCameraStartsOnItsMarkAndEasesAfterAMovingTarget) {
-  SceneObject& miner = scene.CreateObject("Miner");
-  SceneObject& eye = scene.CreateObject("Eye");
-  eye.AddComponent<Engine::Camera>();
-  auto& follow = eye.AddComponent<Engine::CameraFollow>();
-  follow.target = &miner.GetTransform();
-  follow.offset = {0, 8, -6};
-  scene.Frame(0.02f);
-  EXPECT_NEAR(eye.GetTransform().Position().y, 8.0f, 1e-4) << "snapped at start";
-  EXPECT_GT(eye.GetTransform().Forward().z, 0.5f) << "looking north at the miner";
-
-  miner.GetTransform().SetPosition({0, 0, 10});
-  scene.Frame(0.02f);
-  const float afterOneFrame = eye.GetTransform().Position().z;
-  EXPECT_GT(afterOneFrame, -6.0f);
-  EXPECT_LT(afterOneFrame, 4.0f) << "eased, not jumped";
-  const Engine::Vector3 facing = eye.GetTransform().Forward();
-  miner.GetTransform().SetPosition({5, 0, 10});
-  scene.Frame(0.02f);
-  EXPECT_NEAR(Engine::Vector3::Distance(eye.GetTransform().Forward(), facing), 0.0f, 1e-5)
-      << "the view keeps its bearing while it catches up";
-  for (int i = 0; i < 300; ++i) scene.Frame(0.02f);
-  EXPECT_NEAR(eye.GetTransform().Position().z, 4.0f, 1e-3);
 }
 
 TEST_F(ViewSnapshotTest, TheJsonFormCarriesColoursExtentsTextsAndButtons) {

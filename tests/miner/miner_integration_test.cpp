@@ -18,6 +18,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/platform/application.h"
+#include "engine/platform/camera_brain.h"
 #include "engine/platform/joystick.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
@@ -25,6 +26,7 @@
 #include "engine/view/view_snapshot.h"
 #include "level/zone.h"
 #include "miner/miner.h"
+#include "miner/mining_camera_changer.h"
 #include "world/collectable_ore.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
@@ -213,3 +215,22 @@ TEST_F(MinerOnShippedLevel, WhenTheFirstBackpackFillsTheOreBuyerOfZoneZeroIsTher
 }
 
 }  // namespace
+
+TEST_F(MinerOnShippedLevel, TheViewGoesCloseOnATerrainAndFarAgainOffIt) {
+  const auto* brain = scene->FindObjectOfType<Engine::CameraBrain>();
+  const auto* changer = scene->FindObjectOfType<Lodestride::MiningCameraChanger>();
+  ASSERT_TRUE(brain != nullptr && changer != nullptr);
+  auto walkUntil = [&](Engine::Vector2 direction, const Engine::VirtualCamera* wanted) {
+    stick->SetDirectFeed(direction);
+    for (int frame = 0; frame < 60 * 10 && brain->LiveCamera() != wanted; ++frame) scene->Frame(kFrame);
+    stick->SetDirectFeed({});
+  };
+  scene->Frame(kFrame);
+  EXPECT_EQ(brain->LiveCamera(), changer->farCamera.Get()) << "the miner starts beside the first pile";
+  walkUntil({-1, 0}, changer->closeCamera.Get());
+  EXPECT_EQ(brain->LiveCamera(), changer->closeCamera.Get()) << "walking west onto the pile";
+  EXPECT_EQ(Lodestride::MiningCameraChanger::CurrentCamera(), changer->closeCamera.Get());
+  walkUntil({1, 0}, changer->farCamera.Get());
+  EXPECT_EQ(brain->LiveCamera(), changer->farCamera.Get()) << "and east off it again";
+  EXPECT_GT(miner->GetTransform().Position().x, 7.5f) << "past the pile's east edge";
+}

@@ -21,10 +21,10 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/camera_brain.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
 #include "engine/view/camera.h"
-#include "engine/view/camera_follow.h"
 #include "engine/view/canvas.h"
 #include "engine/view/renderers.h"
 #include "engine/view/view_snapshot.h"
@@ -218,19 +218,21 @@ TEST_F(ShippedLevelView, ThePortraitViewAgreesWithTheStickAndShowsTheWayAhead) {
 }
 
 TEST_F(ShippedLevelView, TheCameraCatchesUpWithTheMinerWhereverItGoes) {
-  const auto* rig = scene.FindObjectOfType<Engine::CameraFollow>();
-  ASSERT_NE(rig, nullptr);
-  ASSERT_EQ(rig->target.Get(), &miner->GetTransform());
+  const auto* brain = scene.FindObjectOfType<Engine::CameraBrain>();
+  ASSERT_NE(brain, nullptr);
   const std::vector<Lodestride::Zone*> zones = scene.FindObjectsOfType<Lodestride::Zone>();
   ASSERT_FALSE(zones.empty());
   const Lodestride::Zone& last = *zones.back();
   PlaceMiner(last.GetTransform().Position() + last.playerLocalSpawnPoint);
   Seconds(0.1f);
-  EXPECT_GT(Vector3::Distance(Capture().Camera().position, MinerAt() + rig->offset), 10.0f)
+  const Engine::VirtualCamera* live = brain->LiveCamera();
+  ASSERT_NE(live, nullptr);
+  ASSERT_EQ(live->follow.Get(), &miner->GetTransform());
+  EXPECT_GT(Vector3::Distance(Capture().Camera().position, MinerAt() + live->followOffset), 10.0f)
       << "after a jump far south the camera eases after the miner, it does not cut";
   Seconds(3.0f);
   const ViewSnapshot::CameraView& camera = Capture().Camera();
-  EXPECT_LT(Vector3::Distance(camera.position, MinerAt() + rig->offset), 0.05f);
+  EXPECT_LT(Vector3::Distance(camera.position, MinerAt() + brain->LiveCamera()->followOffset), 0.05f);
   EXPECT_TRUE(Project(camera, MinerAt()).Inside());
 }
 

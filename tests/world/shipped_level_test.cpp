@@ -800,4 +800,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "templates/PickaxeBuilding.json: /: Building_ToolUpgrade.pickaxeTable: no asset named "
                  "'economy/PickaxeTabel'"}));
 
+// Camera settings that load but cannot work: check names them; a game would still run them (a
+// negative blend cuts).
+class BrokenCameraContent : public BrokenShippedContent {};
+
+TEST_P(BrokenCameraContent, IsReportedWhereItIs) {
+  const Breakage& breakage = GetParam();
+  Replace(breakage.file, breakage.from, breakage.to);
+  Lodestride::GameContent content;
+  EXPECT_THAT(content.Check(copy.string()), testing::Contains(HasSubstr(breakage.expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breakages, BrokenCameraContent,
+    testing::Values(Breakage{"scenes/Mine.json", "\"defaultBlend\": 0.8", "\"defaultBlend\": -1",
+                             "scenes/Mine.json: /Main Camera: CameraBrain.defaultBlend: -1"},
+                    Breakage{"scenes/Mine.json", "\"frequency\": 14}", "\"frequency\": 14, \"amplitudeGain\": -0.5}",
+                             "scenes/Mine.json: /Cameras/Far Camera: VirtualCamera.noise.amplitudeGain: -0.5"},
+                    Breakage{"scenes/Mine.json", "\"frequency\": 14}", "\"frequency\": 14, \"frequencyGain\": 1e39}",
+                             "scenes/Mine.json: /Cameras/Far Camera: VirtualCamera.noise.frequencyGain: the number 1e+39 is too large"}));
+
 }  // namespace
