@@ -19,17 +19,18 @@ const SUN_Y = SUN_DIRECTION.clone().cross(SUN_X);
 const SKY_FILL = 0xdfe9f5;
 const EARTH_FILL = 0x5a4632;
 const FILL_INTENSITY = 1.15;
-/// The shadow map's texels: 1024 squared keeps a phone's GPU easy and the edges still sharp
-/// across a portrait screen's view.
-const SHADOW_MAP = 1024;
+/// The shadow map's texels: 512 squared over a box fitted to the view gives a texel about
+/// 4 cm across on a portrait phone, and costs the GPU little each frame.
+const SHADOW_MAP = 512;
 /// How many texels wide a shadow's soft edge is.
 const SHADOW_SOFTNESS = 3;
 /// How far the sun sits back from the spot it lights, and how deep its box reaches.
 const SUN_DISTANCE = 40;
-/// The shadow box's half size as a share of the camera's distance to its target, and its limits.
-const SHADOW_SPAN = 1.15;
-const SHADOW_MIN = 6;
-const SHADOW_MAX = 28;
+/// The shadow box's half size over the view's half size at the target (the far part of a tilted
+/// view reaches further), and its limits in world units.
+const SHADOW_SPAN = 1.6;
+const SHADOW_MIN = 5;
+const SHADOW_MAX = 24;
 /// The haze starts and ends at these multiples of the camera's distance to its target: far
 /// enough that the screen's edges keep their colour, near enough that the horizon melts away.
 const FOG_NEAR = 2.2;
@@ -79,7 +80,7 @@ export class Look {
   /// with the colour the renderer clears to.
   update(camera) {
     const distance = this.lookedAt(camera, target);
-    this.fitShadows(distance);
+    this.fitShadows(camera, distance);
     // Moving the box a whole texel at a time keeps shadow edges from crawling as the camera glides.
     const texel = (2 * this.span) / SHADOW_MAP;
     const step = (axis) => Math.round(target.dot(axis) / texel) * texel;
@@ -102,9 +103,12 @@ export class Look {
     return Math.max(camera.position.distanceTo(out), 1);
   }
 
-  /// Sizes the shadow box to the view (its projection is only remade when the size moves).
-  fitShadows(distance) {
-    const span = Math.min(SHADOW_MAX, Math.max(SHADOW_MIN, SHADOW_SPAN * distance));
+  /// Sizes the shadow box to the view `distance` away (its projection is only remade when the
+  /// size moves).
+  fitShadows(camera, distance) {
+    const halfHeight = distance * Math.tan((camera.fov * Math.PI) / 360);
+    const half = halfHeight * Math.max(camera.aspect, 1);
+    const span = Math.min(SHADOW_MAX, Math.max(SHADOW_MIN, SHADOW_SPAN * half));
     if (Math.abs(span - this.span) < 0.25) return;
     this.span = span;
     const box = this.sun.shadow.camera;
