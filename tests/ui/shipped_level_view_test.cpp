@@ -24,6 +24,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/joystick.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
 #include "engine/view/camera.h"
@@ -296,6 +297,28 @@ TEST_F(ShippedLevelView, TheSwingLiftsAndStrikesWithThePickaxeAndMovesNothingThe
   EXPECT_LT(lowest, headAtRest.y - 0.5f) << "and brought down toward the block";
   EXPECT_LT(Vector3::Distance(local("Model/Pickaxe/PickHead"), headAtRest), 1e-4f)
       << "and back at rest after the swing";
+}
+
+TEST_F(ShippedLevelView, WalkingSwingsTheLegsAndStandingStillBringsThemBack) {
+  auto* animator = Part("Model").GetComponent<Engine::Animator>();
+  auto* stick = scene.FindObjectOfType<Engine::Joystick>();
+  ASSERT_TRUE(animator != nullptr && stick != nullptr);
+  const Engine::Quaternion rest = Part("Model/LegLeft").GetTransform().LocalRotation();
+  const auto legTurn = [&] {
+    return Engine::Quaternion::Angle(rest, Part("Model/LegLeft").GetTransform().LocalRotation());
+  };
+  stick->SetDirectFeed({0.0f, -1.0f});  // south, away from the first pile
+  float widest = 0.0f;
+  for (int frame = 0; frame < 40; ++frame) {
+    scene.Frame(kFrame);
+    widest = std::max(widest, legTurn());
+  }
+  EXPECT_TRUE(animator->IsInState("Walk"));
+  EXPECT_GT(widest, 20.0f) << "the legs swing as the miner walks";
+  stick->SetDirectFeed({});
+  Seconds(0.5f);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+  EXPECT_LT(legTurn(), 0.01f) << "and stand straight once it stops";
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ const FOG_FAR = 8;
 /// Mesh names that throw shadows and those that show them (the rest do neither).
 const CASTERS = new Set([
   'Capsule', 'Sphere', 'Cube', 'Cylinder', 'OrePiece', 'Coin', 'Key', 'BlockBody', 'RockWall',
-  'OreBuyer', 'IdleMinerBuilding', 'PickaxeBuilding', 'StackBuilding', 'Boulder',
+  'OreBuyer', 'IdleMinerBuilding', 'PickaxeBuilding', 'StackBuilding',
 ]);
 const RECEIVERS = new Set([
   ...CASTERS, 'QuarryFloor', 'OuterGround', 'BlockTop_Intact', 'BlockTop_Cracked', 'BlockTop_Split',
