@@ -26,8 +26,8 @@ function shaded(geometry, dark, light, grain) {
   });
 }
 
-/// The body's rock (part 1), a little inside its square so rows of blocks show their seams, its faces
-/// pushed in and out by noise.
+/// The body's rock (part 1), a little inside its square so rows of blocks show their seams, its
+/// faces pushed in and out by noise.
 export function blockRock() {
   const geometry = box(0.97, BODY_HEIGHT, 0.97, 0, BODY_HEIGHT / 2, 0, 3, 3, 3).toNonIndexed();
   geometry.deleteAttribute('uv');

@@ -47,15 +47,17 @@ export function rockWall(e) {
 /// how far they are sunk into the ground, all as shares of the wall.
 const BOULDERS = [[-0.38, 0.16, 0.3], [-0.1, 0.1, 0.2], [0.05, 0.2, 0.35], [0.3, 0.12, 0.25], [0.42, 0.08, 0.2]];
 
-/// Rocks fallen at the foot of both long faces of a wall of extents e, half sunk, inside its
-/// footprint so they never stand where the miner walks.
+/// Rocks fallen at the foot of both long faces of a wall of extents e, half sunk. The biggest
+/// reach about a twentieth of the wall's width past its foot; they hold nothing the miner meets
+/// (the level's edge is its own collider), so a miner hugging a wall may stand in a boulder's skirt.
 function boulders(ex, ey, ez) {
   const parts = [];
   for (const side of [-1, 1]) {
     BOULDERS.forEach(([along, size, sunk], k) => {
       const r = size * 2 * Math.min(ex, ez);
       const rock = new DodecahedronGeometry(1, 0).scale(r, r * 0.75 * (ex / ey), r)
-        .rotateY(k * 1.3 + side).translate(side * (ex * 0.86 - r * 0.4), r * (0.75 - sunk) * (ex / ey) * 0.6, along * 2 * ez);
+        .rotateY(k * 1.3 + side)
+        .translate(side * (ex * 0.86 - r * 0.4), r * (0.75 - sunk) * (ex / ey) * 0.6, along * 2 * ez);
       parts.push(rock);
     });
   }
