@@ -19,6 +19,34 @@ void AnimationClip::SetEvents(std::vector<AnimationEvent> events) {
   events_ = std::move(events);
 }
 
+void AnimationClip::SetTracks(std::vector<PoseTrack> tracks) {
+  for (PoseTrack& track : tracks) {
+    std::stable_sort(track.keys.begin(), track.keys.end(),
+                     [](const PoseKey& a, const PoseKey& b) { return a.time < b.time; });
+  }
+  tracks_ = std::move(tracks);
+}
+
+const PoseTrack* AnimationClip::TrackFor(const std::string& path) const {
+  for (const PoseTrack& track : tracks_) {
+    if (track.path == path) return &track;
+  }
+  return nullptr;
+}
+
+void AnimationClip::TrackProblems(size_t index, std::vector<std::string>& problems) const {
+  const PoseTrack& track = tracks_[index];
+  const std::string where = "clip \"" + Name() + "\": track " + std::to_string(index) + " (\"" +
+                            track.path + "\"): ";
+  if (track.path.empty()) problems.push_back(where + "has no path");
+  if (track.keys.empty()) problems.push_back(where + "has no keys");
+  for (const PoseKey& key : track.keys) {
+    if (key.time >= 0.0f && key.time <= length) continue;
+    problems.push_back(where + "a key at " + NumberText::FormatPersisted(key.time) +
+                       " s lies outside the clip");
+  }
+}
+
 std::vector<std::string> AnimationClip::Problems() const {
   std::vector<std::string> problems;
   const std::string where = "clip \"" + Name() + "\": ";
@@ -30,6 +58,7 @@ std::vector<std::string> AnimationClip::Problems() const {
     problems.push_back(where + "event \"" + e.name + "\" at " +
                        NumberText::FormatPersisted(e.time) + " s lies outside the clip");
   }
+  for (size_t i = 0; i < tracks_.size(); ++i) TrackProblems(i, problems);
   return problems;
 }
 

@@ -1,11 +1,13 @@
-// `AnimationClip`: one animation as the state machine sees it: a length, whether it loops, an
-// optional speed parameter and named events at set times. The poses themselves belong to the
-// front-end; the core only needs the timing.
+// `AnimationClip`: one animation: a length, whether it loops, an optional speed parameter, named
+// events at set times, and pose tracks that move the model's parts (the swing of the pickaxe,
+// the legs of a walk). The game reads only the timing; the poses are for the eye, so a part a
+// track moves must hold nothing the game measures (colliders, anchors it reads).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/anim/pose_track.h"
 #include "engine/core/asset.h"
 
 namespace Engine {
@@ -33,12 +35,22 @@ class AnimationClip : public Asset {
   void SetEvents(std::vector<AnimationEvent> events);
   const std::vector<AnimationEvent>& Events() const { return events_; }
 
+  /// Replaces every pose track, each one's keys sorted by time (equal times in content order).
+  void SetTracks(std::vector<PoseTrack> tracks);
+  const std::vector<PoseTrack>& Tracks() const { return tracks_; }
+  /// The track that moves `path`, or nullptr.
+  const PoseTrack* TrackFor(const std::string& path) const;
+
   /// What is wrong with the clip for content checks: a length below zero, events outside
-  /// 0..length. Empty when the clip is sound.
+  /// 0..length, a track with no path or no keys, or keys outside the clip. Empty when the clip
+  /// is sound.
   std::vector<std::string> Problems() const override;
 
  private:
+  void TrackProblems(size_t index, std::vector<std::string>& problems) const;
+
   std::vector<AnimationEvent> events_;
+  std::vector<PoseTrack> tracks_;
 };
 
 }  // namespace Engine

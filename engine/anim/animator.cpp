@@ -33,6 +33,7 @@ double NonNegative(float factor) { return factor > 0.0f ? static_cast<double>(fa
 
 void Animator::SetController(Ref<AnimatorController> controller) {
   controller_ = std::move(controller);
+  poser_.Reset();
   Restart();
 }
 
@@ -168,6 +169,20 @@ void Animator::OnLateUpdate() {
   const double clipFactor = clip != nullptr ? ClipSpeedFactor(*clip) : 1.0;
   Advance(static_cast<double>(Time::DeltaTime()) * NonNegative(speed) * NonNegative(state.speed) *
           clipFactor);
+  // An event handler may have ended or restarted this animator.
+  if (IsAlive() && IsActiveAndEnabled() && CurrentState() != nullptr) PoseParts();
+}
+
+float Animator::ClipTime(const AnimationClip& clip) const {
+  const double length = clip.length;
+  if (length <= 0.0) return 0.0f;
+  if (!clip.loop) return static_cast<float>(std::min(time_, length));
+  return static_cast<float>(time_ - std::floor(time_ / length) * length);
+}
+
+void Animator::PoseParts() {
+  const AnimationClip* clip = CurrentClip();
+  poser_.Pose(Owner(), *Controller(), clip, clip != nullptr ? ClipTime(*clip) : 0.0f);
 }
 
 void Animator::OnDisable() {

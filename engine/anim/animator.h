@@ -13,6 +13,7 @@
 //    two events (or two loops) fires each of them. Receivers are found on this object and its
 //    active children (see animation_event_receiver.h); one that is destroyed by an earlier
 //    handler of the same frame is skipped, and the step ends if the animator itself is.
+// 4. poses the parts the controller's clips move (clip_poser.h) for the state it ended in.
 // Transitions are instant (no blending). Parameter names that do not exist, or a value of the
 // wrong kind, are reported once per name and otherwise ignored. Every SetTrigger is counted, so a
 // front-end sees each fire once even when a transition consumed the trigger in the same frame.
@@ -29,6 +30,7 @@
 
 #include "engine/anim/animation_event_receiver.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/clip_poser.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 
@@ -103,6 +105,9 @@ class Animator final : public Behaviour {
   bool Holds(const AnimatorCondition& condition) const;
 
   void Advance(double delta);
+  /// Seconds into one play of the current clip: wrapped for a looping clip, held at its end.
+  float ClipTime(const AnimationClip& clip) const;
+  void PoseParts();
   /// Fires the events in (from, to], or [from, to] when `includeFrom`; false once the step must
   /// end (the animator died, was switched off or restarted by a handler).
   bool FireEvents(const AnimationClip& clip, double from, double to, bool includeFrom);
@@ -126,6 +131,7 @@ class Animator final : public Behaviour {
   /// Changes on every restart, so a handler that restarts the animator ends the event loop.
   unsigned generation_ = 0;
   std::vector<Receiver> receivers_;
+  ClipPoser poser_;
   mutable std::vector<std::pair<char, std::string>> warned_;
 };
 

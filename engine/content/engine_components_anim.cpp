@@ -36,6 +36,14 @@ void DescribeAnimationClip(Describer<AnimationClip>& d) {
                e.Field("name", &AnimationEvent::name);
                e.Field("time", &AnimationEvent::time);
              });
+  d.Property("tracks", &AnimationClip::Tracks, &AnimationClip::SetTracks, [](Describer<PoseTrack>& t) {
+    t.Field("path", &PoseTrack::path);
+    t.Record("keys", &PoseTrack::keys, [](Describer<PoseKey>& k) {
+      k.Field("time", &PoseKey::time);
+      k.Field("rotation", &PoseKey::rotation);
+      k.Field("position", &PoseKey::position);
+    });
+  });
 }
 
 void DescribeCondition(Describer<AnimatorCondition>& d) {

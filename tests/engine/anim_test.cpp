@@ -17,6 +17,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/anim/particle_effect.h"
+#include "engine/anim/pose_track.h"
 #include "engine/anim/tween.h"
 #include "engine/anim/tween_runner.h"
 #include "engine/content/component_registry.h"
@@ -556,6 +557,15 @@ TEST(AnimatorControllerProblems, NameWhatIsWrong) {
        "clip \"Swing\": event \"Mine\" at 0.75 s lies outside the clip"},
       {"entry state", [](AnimatorController& c) { c.entryState = 2; },
        "entry state 2 does not exist"},
+      {"track without a path",
+       [](AnimatorController& c) { c.states[1].clip->SetTracks({{"", {{0.1f, {}, {}}}}}); },
+       "clip \"Swing\": track 0 (\"\"): has no path"},
+      {"track without keys",
+       [](AnimatorController& c) { c.states[1].clip->SetTracks({{"Pickaxe", {}}}); },
+       "track 0 (\"Pickaxe\"): has no keys"},
+      {"key outside the clip",
+       [](AnimatorController& c) { c.states[1].clip->SetTracks({{"Pickaxe", {{0.75f, {}, {}}}}}); },
+       "track 0 (\"Pickaxe\"): a key at 0.75 s lies outside the clip"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -574,13 +584,110 @@ TEST(AnimatorControllerProblems, NameWhatIsWrong) {
   }
 }
 
-// Tweens.
+// Pose tracks.
 
 void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
   EXPECT_NEAR(a.y, b.y, tolerance);
   EXPECT_NEAR(a.z, b.z, tolerance);
 }
+
+TEST(PoseTrackSampling, HoldsTheEndsAndBlendsBetweenKeys) {
+  const Engine::PoseTrack track{"Pickaxe",
+                                {{0.1f, {0, 0, 0}, {0, 0, 0}},
+                                 {0.3f, {-80, 0, 0}, {0, 0.2f, 0}},
+                                 {0.5f, {20, 10, 0}, {0, 0, 0}}}};
+  struct Case {
+    const char* what;
+    float time;
+    Vector3 rotation;
+    Vector3 position;
+  };
+  const std::vector<Case> cases = {
+      {"before the first key", 0.0f, {0, 0, 0}, {0, 0, 0}},
+      {"on the first key", 0.1f, {0, 0, 0}, {0, 0, 0}},
+      {"a quarter between the first two", 0.15f, {-20, 0, 0}, {0, 0.05f, 0}},
+      {"on a middle key", 0.3f, {-80, 0, 0}, {0, 0.2f, 0}},
+      {"halfway between the last two", 0.4f, {-30, 5, 0}, {0, 0.1f, 0}},
+      {"after the last key", 0.9f, {20, 10, 0}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Engine::PoseKey pose = Engine::SamplePose(track, c.time);
+    EXPECT_NEAR(pose.rotation.x, c.rotation.x, 1e-4f);
+    EXPECT_NEAR(pose.rotation.y, c.rotation.y, 1e-4f);
+    EXPECT_NEAR(pose.position.y, c.position.y, 1e-5f);
+  }
+}
+
+TEST(PoseTrackSampling, ContentMayListKeysInAnyOrder) {
+  AnimationClip clip("Swing");
+  clip.SetTracks({{"Pickaxe", {{0.4f, {40, 0, 0}, {}}, {0.0f, {0, 0, 0}, {}}}}});
+  EXPECT_NEAR(Engine::SamplePose(*clip.TrackFor("Pickaxe"), 0.1f).rotation.x, 10.0f, 1e-4f);
+  EXPECT_EQ(clip.TrackFor("Arm"), nullptr);
+}
+
+/// A miner whose swing turns and lifts its pickaxe and whose walk swings a leg two levels down.
+class PoseTest : public AnimatorTest {
+ protected:
+  Engine::SceneObject& pickaxe = scene.CreateObject("Pickaxe", &miner.GetTransform());
+  Engine::SceneObject& hips = scene.CreateObject("Hips", &miner.GetTransform());
+  Engine::SceneObject& leg = scene.CreateObject("Leg", &hips.GetTransform());
+  const Vector3 pickaxeRest{0.3f, 1.0f, 0.3f};
+
+  PoseTest() {
+    pickaxe.GetTransform().SetLocalPosition(pickaxeRest);
+    swingClip->SetTracks({{"Pickaxe", {{0.0f, {0, 0, 0}, {}}, {0.5f, {-90, 0, 0}, {0, 0.5f, 0}}}}});
+    idleClip->SetTracks({{"Hips/Leg", {{0.0f, {0, 0, 0}, {}}, {1.0f, {40, 0, 0}, {}}}}});
+    SwingOnMine();
+    Use();
+  }
+
+  /// Degrees about x, signed: the only axis these tracks turn.
+  static float TurnX(const Engine::SceneObject& part) {
+    const Engine::Quaternion q = part.GetTransform().LocalRotation();
+    return 2.0f * std::atan2(q.x, q.w) * 180.0f / 3.14159265f;
+  }
+  float PickaxeTurn() const { return TurnX(pickaxe); }
+  float LegTurn() const { return TurnX(leg); }
+};
+
+TEST_F(PoseTest, TheCurrentClipPosesItsPartsAndLeavesTheOthersAtRest) {
+  Frames(16);  // a quarter into the looping idle
+  EXPECT_NEAR(LegTurn(), 10.0f, 1e-3f);
+  ExpectNear(pickaxe.GetTransform().LocalPosition(), pickaxeRest);
+  animator.SetTrigger("mine");
+  Frames(16);  // halfway through the swing
+  EXPECT_NEAR(PickaxeTurn(), -45.0f, 1e-2f);
+  ExpectNear(pickaxe.GetTransform().LocalPosition(), pickaxeRest + Vector3{0, 0.25f, 0});
+  EXPECT_NEAR(LegTurn(), 0.0f, 1e-3f) << "the swing has no leg track: the leg is back at rest";
+}
+
+TEST_F(PoseTest, ALoopingClipWrapsAndAFinishedOneHoldsItsLastPose) {
+  Frames(64 + 32);  // one and a half loops of the idle
+  EXPECT_NEAR(LegTurn(), 20.0f, 1e-3f);
+  animator.speed = 0.0f;
+  animator.SetTrigger("mine");
+  Frames(1);
+  EXPECT_TRUE(animator.IsInState("Swing"));
+  EXPECT_NEAR(PickaxeTurn(), 0.0f, 1e-3f) << "a held swing shows its first pose";
+  animator.speed = 1.0f;
+  Frames(80);
+  EXPECT_TRUE(animator.IsInState("Idle"));
+  ExpectNear(pickaxe.GetTransform().LocalPosition(), pickaxeRest);
+}
+
+TEST_F(AnimatorTest, APathThatNamesNoPartIsReportedOnceAndTheOthersStillMove) {
+  Engine::SceneObject& pickaxe = scene.CreateObject("Pickaxe", &miner.GetTransform());
+  idleClip->SetTracks({{"Arm/Hand", {{0.0f, {0, 0, 0}, {}}}}, {"Pickaxe", {{0.0f, {0, 0, 0}, {1, 0, 0}}}}});
+  Use();
+  const int before = Warnings();
+  Frames(3);
+  EXPECT_EQ(Warnings(), before + 1);
+  EXPECT_EQ(pickaxe.GetTransform().LocalPosition(), (Vector3{1, 0, 0}));
+}
+
+// Tweens.
 
 class TweenTest : public testing::Test {
  protected:

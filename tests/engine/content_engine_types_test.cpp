@@ -535,6 +535,13 @@ TEST_F(EngineTypesTest, EachMistakeIsNamedWithFileObjectAndField) {
         "\"Mine\" at 2 s lies outside the clip",
         "assets/anim/Swing.json: clip \"anim/Swing\": event \"Mine\" at 2 s lies outside the "
         "clip"}},
+      {"pose key after the clip's end",
+       {{"assets/anim/Swing.json",
+         SwingClipWith(R"([], "tracks": [{"path": "Pickaxe", "keys": [{"time": 3, "rotation": [9, 0, 0]}]}])")}},
+       {"assets/anim/Miner.json: animator controller \"anim/Miner\": clip \"anim/Swing\": track 0 "
+        "(\"Pickaxe\"): a key at 3 s lies outside the clip",
+        "assets/anim/Swing.json: clip \"anim/Swing\": track 0 (\"Pickaxe\"): a key at 3 s lies "
+        "outside the clip"}},
       {"fill amount that is not a number",
        {{"scenes/Mine.json", GaugeWith(R"("fillAmount": "full")")}},
        {"scenes/Mine.json: /Gauge: UIImage.fillAmount: expects a number, got the text \"full\""}},

@@ -5,10 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_content.h"
 #include "economy/building_ore_buyer.h"
@@ -16,12 +18,14 @@
 #include "economy/building_tool_upgrade.h"
 #include "economy/currency_manager.h"
 #include "economy/interactable.h"
+#include "engine/anim/animator.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/camera_brain.h"
+#include "engine/platform/joystick.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
 #include "engine/view/camera.h"
@@ -261,6 +265,62 @@ TEST_F(ShippedLevelView, TheMinerIsDrawnAsBodyHeadAndAPickaxeHeldInFront) {
       << "the pick head is held out toward the blocks the miner faces";
   EXPECT_THAT(Part("Model").GetComponentsInChildren<Engine::Collider>(true), IsEmpty())
       << "the model is for the eye only: the miner meets the world with its capsule";
+}
+
+TEST_F(ShippedLevelView, TheSwingLiftsAndStrikesWithThePickaxeAndMovesNothingTheGameReads) {
+  auto* animator = Part("Model").GetComponent<Engine::Animator>();
+  ASSERT_NE(animator, nullptr);
+  // The miner spawns beside blocks and mines them: the rest pose is seen between two swings.
+  for (int frame = 0; frame < 256 && !animator->IsInState("Idle"); ++frame) scene.Frame(kFrame);
+  ASSERT_TRUE(animator->IsInState("Idle"));
+  const Engine::Transform& self = miner->GetTransform();
+  const auto local = [&](const char* path) {
+    return self.InverseTransformPoint(Part(path).GetTransform().Position());
+  };
+  const char* anchors[] = {"MiningPosition", "Model/BackpackRoot", "Model/BackpackTop"};
+  std::vector<Vector3> rest;
+  for (const char* path : anchors) rest.push_back(local(path));
+  const Vector3 headAtRest = local("Model/Pickaxe/PickHead");
+  animator->SetTrigger("mine");
+  float highest = headAtRest.y;
+  float lowest = headAtRest.y;
+  scene.Frame(kFrame);
+  ASSERT_TRUE(animator->IsInState("Swing"));
+  for (int frame = 0; frame < 256 && animator->IsInState("Swing"); ++frame) {
+    scene.Frame(kFrame);
+    highest = std::max(highest, local("Model/Pickaxe/PickHead").y);
+    lowest = std::min(lowest, local("Model/Pickaxe/PickHead").y);
+    for (size_t i = 0; i < rest.size(); ++i) {
+      EXPECT_LT(Vector3::Distance(local(anchors[i]), rest[i]), 1e-5f)
+          << anchors[i] << " in frame " << frame;
+    }
+  }
+  EXPECT_GT(highest, headAtRest.y + 0.5f) << "the pick is raised over the helmet";
+  EXPECT_LT(lowest, headAtRest.y - 0.5f) << "and brought down toward the block";
+  EXPECT_LT(Vector3::Distance(local("Model/Pickaxe/PickHead"), headAtRest), 1e-4f)
+      << "and back at rest after the swing";
+}
+
+TEST_F(ShippedLevelView, WalkingSwingsTheLegsAndStandingStillBringsThemBack) {
+  auto* animator = Part("Model").GetComponent<Engine::Animator>();
+  auto* stick = scene.FindObjectOfType<Engine::Joystick>();
+  ASSERT_TRUE(animator != nullptr && stick != nullptr);
+  const Engine::Quaternion rest = Part("Model/LegLeft").GetTransform().LocalRotation();
+  const auto legTurn = [&] {
+    return Engine::Quaternion::Angle(rest, Part("Model/LegLeft").GetTransform().LocalRotation());
+  };
+  stick->SetDirectFeed({0.0f, -1.0f});  // south, away from the first pile
+  float widest = 0.0f;
+  for (int frame = 0; frame < 40; ++frame) {
+    scene.Frame(kFrame);
+    widest = std::max(widest, legTurn());
+  }
+  EXPECT_TRUE(animator->IsInState("Walk"));
+  EXPECT_GT(widest, 20.0f) << "the legs swing as the miner walks";
+  stick->SetDirectFeed({});
+  Seconds(0.5f);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+  EXPECT_LT(legTurn(), 0.01f) << "and stand straight once it stops";
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 import { BoxGeometry, BufferAttribute, Color } from 'three';
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 
-export const box = (w, h, d, x = 0, y = 0, z = 0) => new BoxGeometry(w, h, d).translate(x, y, z);
+/// A box of `w` x `h` x `d` centred on (x, y, z), its faces cut into `cuts` squares a side.
+export const box = (w, h, d, x = 0, y = 0, z = 0, ...cuts) => new BoxGeometry(w, h, d, ...cuts).translate(x, y, z);
 
 const nonIndexed = (geometry) => (geometry.index ? geometry.toNonIndexed() : geometry);
 

@@ -2,25 +2,30 @@
 // instance coloured by its material, so the whole mine is a few draw calls. The core's world is
 // left-handed (z north); three.js is right-handed, so every matrix is mirrored in z on the way
 // (M' = S M S with S = diag(1, 1, -1): the elements of row 2 or column 2, not both, change sign).
-// The page adds what the core leaves to the front-end: the particle bursts, the rims round
-// outlined objects (outlines.js), and the guide arrow turned to face the camera and bobbing over
-// its pad.
+// The page adds what the core leaves to the front-end: the light, shadows and haze (look.js),
+// the particle bursts, the rims round outlined objects (outlines.js), and the guide arrow turned
+// to face the camera and bobbing over its pad.
 // Setting it up takes a while on a phone, so it comes in steps a task each (SceneView.create):
 // the WebGL context, the renderer, the shaders of every kind of mesh, compiled while the GPU
 // takes its time; then the meshes of the first frame (prepare), before it is drawn.
 import {
-  BoxGeometry, BufferAttribute, Color, DirectionalLight, DynamicDrawUsage, HemisphereLight, InstancedMesh, Matrix4,
-  MeshLambertMaterial, PerspectiveCamera, Quaternion, SRGBColorSpace, Scene, Vector3, WebGLRenderer,
+  BoxGeometry, BufferAttribute, Color, DynamicDrawUsage, InstancedMesh, Matrix4, MeshLambertMaterial,
+  MeshPhongMaterial, PerspectiveCamera, Quaternion, SRGBColorSpace, Scene, Vector3, WebGLRenderer,
 } from 'three';
 import { geometryFor } from './shapes.js';
 import { ParticleBursts } from './particles.js';
 import { Outlines } from './outlines.js';
+import { Look, shadowsFor } from './look.js';
+import { floorMaterial } from './quarry_floor.js';
 import { nextTask } from './loading.js';
 
 const MIRROR_Z = [2, 6, 8, 9, 11, 14];
 /// Where the camera sits behind the miner when the level has none: up and to the south.
 const FOLLOW_OFFSET = new Vector3(0, 11, 8);
 const FALLBACK_BACKGROUND = 0x6b8fb3;
+/// Meshes drawn as cut stones that catch the sun (the ore pieces) and as the quarry's floor.
+const GEMS = new Set(['OrePiece']);
+const FLOORS = new Set(['QuarryFloor']);
 /// Meshes the page turns to face the camera, keeping the core's position and scale.
 const FACING_CAMERA = new Set(['GuideArrow']);
 /// The arrow's bob: how far up and down it goes, in world units, and how long one bob takes.
@@ -46,10 +51,15 @@ const CONTEXT = {
 const GPU_POLL_MS = 8;
 
 /// The material of a batch: white (each instance carries its material's colour), a painted
-/// model's own colours kept, see-through ones drawn after the rest without writing depth.
-const lookFor = ({ transparent, opacity = 1, painted }) => new MeshLambertMaterial({
-  color: 0xffffff, transparent, opacity, depthWrite: !transparent, vertexColors: painted,
-});
+/// model's own colours kept, see-through ones drawn after the rest without writing depth. Gems
+/// are flat-faceted with a hard white highlight, so each face flashes as a piece tumbles; the
+/// floor is shaded by where it lies (quarry_floor.js).
+const lookFor = ({ transparent, opacity = 1, painted, gem = false, floor = false }) => {
+  const settings = { color: 0xffffff, transparent, opacity, depthWrite: !transparent, vertexColors: painted };
+  if (floor) return floorMaterial(settings);
+  if (!gem) return new MeshLambertMaterial(settings);
+  return new MeshPhongMaterial({ ...settings, specular: 0xffffff, shininess: 90, flatShading: true });
+};
 
 /// Device pixels drawn per CSS pixel: the screen's, at most two.
 const pixelRatio = () => Math.min(window.devicePixelRatio || 1, 2);
@@ -96,10 +106,7 @@ export class SceneView {
     this.renderer.debug.checkShaderErrors = false;
     this.scene = new Scene();
     this.camera = new PerspectiveCamera(50, 1, 0.3, 200);
-    this.scene.add(new HemisphereLight(0xfff4e0, 0x3a2c20, 1.6));
-    const sun = new DirectionalLight(0xffffff, 1.8);
-    sun.position.set(-6, 12, 8);
-    this.scene.add(sun);
+    this.look = new Look(this.scene, this.renderer);
     this.groups = new Map();
     this.matrices = new Float32Array(16 * 1024);
     this.color = new Color();
@@ -113,17 +120,19 @@ export class SceneView {
     this.programsRead = new Set();
   }
 
-  /// Compiles the shaders of every kind of batch (plain or painted, opaque or see-through, all
-  /// instanced under the scene's lights), of the particle pools and of the rims, before any frame
-  /// needs them.
+  /// Compiles the shaders of every kind of batch (plain or painted, opaque or see-through, the
+  /// gems and the floor, all instanced under the scene's lights, shadows and haze), of the
+  /// particle pools and of the rims, before any frame needs them.
   async warmShaders() {
-    const samples = [false, true].flatMap((painted) => [false, true].map((transparent) => {
+    const kinds = [false, true].flatMap((painted) => [false, true].map((transparent) => ({ painted, transparent })));
+    const special = [{ gem: true }, { floor: true }].map((kind) => ({ painted: false, transparent: false, ...kind }));
+    const samples = [...kinds, ...special].map((kind) => {
       const geometry = new BoxGeometry(0.1, 0.1, 0.1);
-      if (painted) geometry.setAttribute('color', new BufferAttribute(new Float32Array(3 * geometry.attributes.position.count), 3));
-      const mesh = new InstancedMesh(geometry, lookFor({ transparent, painted }), 1);
+      if (kind.painted) geometry.setAttribute('color', new BufferAttribute(new Float32Array(3 * geometry.attributes.position.count), 3));
+      const mesh = new InstancedMesh(geometry, lookFor(kind), 1);
       mesh.setColorAt(0, this.color.set(0xffffff));
       return mesh;
-    }));
+    });
     // A kind a task, each compiled as if in the scene. The samples stay undisposed, so their
     // materials keep the programs the batches' materials will share.
     const rim = this.outlines.sample();
@@ -201,6 +210,7 @@ export class SceneView {
     else this.followMiner(follow);
     // The arrows are turned to this frame's camera before render() would update it.
     this.camera.updateMatrixWorld();
+    this.look.update(this.camera);
     for (const group of this.groups.values()) group.used = 0;
     for (const batch of frame.batches) this.fill(batch);
     for (const group of this.groups.values()) this.finish(group);
@@ -260,9 +270,12 @@ export class SceneView {
     let group = this.groups.get(key);
     if (!group) {
       const geometry = geometryFor(batch.mesh, batch.slot, batch.extents);
+      const name = meshName(batch.mesh);
       // A painted model keeps its colours; the material's colour, per instance, tints them.
-      const look = lookFor({ transparent, opacity: batch.color[3], painted: geometry.hasAttribute('color') });
-      group = { geometry, look, mesh: null, capacity: 0, used: 0 };
+      const look = lookFor({
+        transparent, opacity: batch.color[3], painted: geometry.hasAttribute('color'), gem: GEMS.has(name), floor: FLOORS.has(name),
+      });
+      group = { geometry, look, shadows: shadowsFor(name), mesh: null, capacity: 0, used: 0 };
       this.groups.set(key, group);
     }
     return group;
@@ -276,6 +289,7 @@ export class SceneView {
     mesh.setColorAt(0, this.color.set(0xffffff));
     // Streamed rows come and go; a bounding sphere taken once would cull them away.
     mesh.frustumCulled = false;
+    Object.assign(mesh, group.shadows);
     if (group.mesh) {
       mesh.instanceMatrix.array.set(group.mesh.instanceMatrix.array.subarray(0, 16 * group.used));
       mesh.instanceColor.array.set(group.mesh.instanceColor.array.subarray(0, 3 * group.used));

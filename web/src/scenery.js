@@ -1,7 +1,9 @@
-// What closes the mine's edge and what points the way: a rough rock cliff ("RockWall") and the
-// darker earth beyond the ground ("OuterGround"), both with their base at the origin and painted
-// facet by facet with noise, and the guide arrow, a flat arrow the page turns to face the camera.
-import { BoxGeometry, Color, CylinderGeometry, PlaneGeometry } from 'three';
+// What closes the mine's edge and what points the way: a rough rock cliff ("RockWall") with
+// fallen boulders along its foot and the darker earth beyond the ground ("OuterGround"), both
+// with their base at the origin and painted facet by facet with noise; the quarry's floor
+// ("QuarryFloor", a slab the floor material shades, quarry_floor.js); and the guide arrow, a flat
+// arrow the page turns to face the camera.
+import { BoxGeometry, Color, CylinderGeometry, DodecahedronGeometry, PlaneGeometry } from 'three';
 import { box, merged, noise, paintFacets, painted } from './geometry_kit.js';
 
 // Both are drawn at whatever scale the content gives them, so their roughness and their facets
@@ -32,13 +34,42 @@ export function rockWall(e) {
     p[i + 2] = along * 2 * ez;
   }
   geometry.computeVertexNormals();
-  return paintFacets(geometry, (x, y, z, color) => {
+  const paint = (x, y, z, color) => {
     const [u, v, w] = [x / (2 * ex), y / h, z / (2 * ez)];
     const light = 0.35 + 0.45 * v + 0.8 * (noise(u * 9, v * 7, w * 9) - 0.5);
     color.lerpColors(ROCK_DARK, ROCK_LIGHT, Math.min(1, Math.max(0, light)));
     if (noise(u * 3 + 50, v * 2, w * 3) > 0.6) color.lerp(ROCK_RUST, 0.5);
-  });
+  };
+  return merged(paintFacets(geometry, paint), paintFacets(boulders(ex, ey, ez), paint));
 }
+
+/// Where the boulders lie along each long face of a wall: along it (-0.5..0.5), their size, and
+/// how far they are sunk into the ground, all as shares of the wall.
+const BOULDERS = [[-0.38, 0.16, 0.3], [-0.1, 0.1, 0.2], [0.05, 0.2, 0.35], [0.3, 0.12, 0.25], [0.42, 0.08, 0.2]];
+
+/// Rocks fallen at the foot of both long faces of a wall of extents e, half sunk. The biggest
+/// reach about a twentieth of the wall's width past its foot; they hold nothing the miner meets
+/// (the level's edge is its own collider), so a miner hugging a wall may stand in a boulder's skirt.
+function boulders(ex, ey, ez) {
+  const parts = [];
+  for (const side of [-1, 1]) {
+    BOULDERS.forEach(([along, size, sunk], k) => {
+      const r = size * 2 * Math.min(ex, ez);
+      const rock = new DodecahedronGeometry(1, 0).scale(r, r * 0.75 * (ex / ey), r)
+        .rotateY(k * 1.3 + side)
+        .translate(side * (ex * 0.86 - r * 0.4), r * (0.75 - sunk) * (ex / ey) * 0.6, along * 2 * ez);
+      parts.push(rock);
+    });
+  }
+  const rocks = merged(...parts);
+  rocks.deleteAttribute('uv');
+  rocks.computeVertexNormals();
+  return rocks;
+}
+
+/// The quarry floor: a unit slab centred on the origin (as the content's box is), its colour
+/// left to the floor material.
+export const quarryFloor = () => new BoxGeometry(1, 1, 1);
 
 const EARTH_DARK = new Color(0.78, 0.76, 0.74);
 const EARTH_LIGHT = new Color(1.12, 1.06, 1.0);

@@ -2,15 +2,16 @@
 // on the ground (blocks, buildings, circles) have their base at the origin, pieces that fly are
 // centred on it, as the content places them. A name the table does not know becomes a box of
 // the mesh's extents, so new content is visible before it gets a shape of its own. The shops,
-// the rock walls and the outer ground are painted models (buildings.js, scenery.js): the view
-// draws a geometry with a colour attribute with vertex colours.
+// the rock walls, the grounds and the ore (buildings.js, scenery.js, ore_shapes.js) are painted
+// models: the view draws a geometry with a colour attribute with vertex colours.
 import {
-  BoxGeometry, CapsuleGeometry, CylinderGeometry, IcosahedronGeometry, PlaneGeometry, RingGeometry,
+  BoxGeometry, CapsuleGeometry, CylinderGeometry, PlaneGeometry, RingGeometry,
   SphereGeometry, TorusGeometry,
 } from 'three';
 import { box, merged } from './geometry_kit.js';
 import { BUILDINGS } from './buildings.js';
-import { guideArrow, outerGround, rockWall } from './scenery.js';
+import { guideArrow, outerGround, quarryFloor, rockWall } from './scenery.js';
+import { blockRock, blockVeins, gem, intactTop } from './ore_shapes.js';
 
 function blockTop(pieces, height) {
   // The plate breaks into more, lower pieces as the block takes damage.
@@ -35,12 +36,12 @@ function blockEdge(height) {
 }
 
 const named = {
-  BlockBody: [() => box(1, 0.85, 1, 0, 0.425, 0)],
-  BlockTop_Intact: [() => box(0.94, 0.15, 0.94, 0, 0.075, 0), () => blockEdge(0.15)],
+  BlockBody: [blockVeins, blockRock],
+  BlockTop_Intact: [intactTop, () => blockEdge(0.15)],
   BlockTop_Cracked: [() => blockTop(4, 0.13), () => blockEdge(0.1)],
   BlockTop_Split: [() => blockTop(4, 0.1), () => blockEdge(0.07)],
   BlockTop_Crumbled: [() => blockTop(9, 0.07), () => blockEdge(0.04)],
-  OrePiece: [() => new IcosahedronGeometry(0.2, 0)],
+  OrePiece: [gem],
   Coin: [() => new CylinderGeometry(0.15, 0.15, 0.05, 14)],
   Key: [() => merged(new TorusGeometry(0.1, 0.035, 6, 12).translate(-0.18, 0, 0), box(0.32, 0.06, 0.06, 0.08, 0, 0),
     box(0.06, 0.1, 0.06, 0.2, -0.05, 0))],
@@ -50,6 +51,7 @@ const named = {
   ...Object.fromEntries(Object.entries(BUILDINGS).map(([name, model]) => [name, [model]])),
   RockWall: [rockWall],
   OuterGround: [outerGround],
+  QuarryFloor: [quarryFloor],
   Cube: [() => new BoxGeometry(1, 1, 1)],
   Sphere: [() => new SphereGeometry(0.5, 16, 12)],
   Capsule: [() => new CapsuleGeometry(0.5, 1, 6, 12)],
