@@ -28,6 +28,7 @@
 #include "engine/view/view_snapshot.h"
 #include "level/zone.h"
 #include "miner/miner.h"
+#include "miner/mining_boost.h"
 #include "miner/visual_updater.h"
 #include "world/collectable_ore.h"
 #include "world/mining_block.h"
@@ -270,6 +271,29 @@ TEST_F(MinerOnShippedLevel, BoughtPickaxeLevelsChangeTheDrawnPickaxeWithABurstAt
   miner->ChangeSpeedForTime(2.0f, 5);
   scene->Frame(kFrame);
   EXPECT_EQ(DrawnWith("Aura_Speed", "Aura_Speed"), 1);
+}
+
+TEST_F(MinerOnShippedLevel, AFullMiningGaugeBurstsRoundTheMinerAsItsSpeedComesOn) {
+  const auto* gauge = scene->FindObjectOfType<Lodestride::MiningBoost>();
+  ASSERT_NE(gauge, nullptr);
+  scene->Frame(kFrame);
+  auto boostBursts = [this] {
+    Engine::ViewSnapshot snapshot;
+    snapshot.Capture(*scene);
+    int plays = 0;
+    for (const Engine::ViewSnapshot::ParticleBurst& burst : snapshot.Particles()) {
+      if (burst.name == "BoostFX") plays += burst.plays;
+    }
+    return plays;
+  };
+  EXPECT_EQ(boostBursts(), 0);
+  for (int swing = 1; swing < gauge->numberOfHitsToActivate; ++swing) Miner::OnMine.Invoke();
+  scene->Frame(kFrame);
+  EXPECT_EQ(boostBursts(), 0) << "one swing short of full";
+  Miner::OnMine.Invoke();
+  scene->Frame(kFrame);
+  EXPECT_FLOAT_EQ(miner->Boosts().SpeedMultiplier(), 2.0f) << "the gauge's powers include speed";
+  EXPECT_EQ(boostBursts(), 1) << "the player sees the boost start";
 }
 
 TEST_F(MinerOnShippedLevel, AFullStackIsDrawnInsideItsSeeThroughBox) {
