@@ -35,7 +35,8 @@ void LayerApplier::OnCreate() {
 
 void LayerApplier::ApplyToBranch(Engine::SceneObject& object, int index) {
   object.SetLayer(index);
-  for (Engine::Transform* child : object.GetTransform().Children()) ApplyToBranch(child->Owner(), index);
+  for (Engine::Transform* child : object.GetTransform().Children())
+    ApplyToBranch(child->Owner(), index);
 }
 
 }  // namespace Lodestride

@@ -51,7 +51,8 @@ void VisualUpdater::Describe(Engine::Describer<VisualUpdater>& d) {
 std::vector<std::string> VisualUpdater::Problems() const {
   std::vector<std::string> problems;
   if (levelPickaxes.empty()) {
-    problems.push_back("VisualUpdater.levelPickaxes: no pickaxe models; name at least one, lowest first");
+    problems.push_back(
+        "VisualUpdater.levelPickaxes: no pickaxe models; name at least one, lowest first");
   }
   if (levelsPerPickaxe <= 0) {
     problems.push_back("VisualUpdater.levelsPerPickaxe: " + std::to_string(levelsPerPickaxe) +
@@ -111,20 +112,23 @@ int VisualUpdater::TierOf(int level) const {
 }
 
 bool VisualUpdater::SpecialPickaxeShows() const {
-  return std::any_of(pickaxeObjects.begin(), pickaxeObjects.end(), [](const SpecialEffectAndObject& special) {
-    return special.ReferencedObject && special.ReferencedObject->ActiveSelf();
-  });
+  return std::any_of(pickaxeObjects.begin(), pickaxeObjects.end(),
+                     [](const SpecialEffectAndObject& special) {
+                       return special.ReferencedObject && special.ReferencedObject->ActiveSelf();
+                     });
 }
 
 bool VisualUpdater::PickaxesUsable() {
   if (!levelPickaxes.empty() && levelsPerPickaxe > 0) return true;
-  if (!warned_) kLog.Warning(Owner().Name() + ": the pickaxe model stays as it is: " + Problems().front());
+  if (!warned_)
+    kLog.Warning(Owner().Name() + ": the pickaxe model stays as it is: " + Problems().front());
   warned_ = true;
   return false;
 }
 
 void VisualUpdater::ShowOnlyTier(int tier) {
-  for (size_t i = 0; i < levelPickaxes.size(); ++i) SetShown(levelPickaxes[i], static_cast<int>(i) == tier);
+  for (size_t i = 0; i < levelPickaxes.size(); ++i)
+    SetShown(levelPickaxes[i], static_cast<int>(i) == tier);
 }
 
 void VisualUpdater::PlayLevelUp() {
@@ -149,7 +153,8 @@ void VisualUpdater::HandleMustChangeNonPickaxe(SpecialEffectType type, bool runn
 
 void VisualUpdater::ChangeStackSizeOverlay(Engine::Vector3 size) {
   if (!stackFullOverlay) return;
-  stackFullOverlay->SetLocalScale({stackSizes.x * size.x, stackSizes.y * size.y, stackSizes.z * size.z});
+  stackFullOverlay->SetLocalScale(
+      {stackSizes.x * size.x, stackSizes.y * size.y, stackSizes.z * size.z});
 }
 
 void VisualUpdater::ShowStackFullOverlay() {

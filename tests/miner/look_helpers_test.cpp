@@ -53,13 +53,14 @@ TEST_P(LayerOfAMask, IsItsHighestBitBelowThirtyOne) {
   EXPECT_EQ(LayerApplier::ToLayer(GetParam().mask), GetParam().layer);
 }
 
-INSTANTIATE_TEST_SUITE_P(LayerApplier, LayerOfAMask,
-                         testing::Values(MaskCase{"OnlyBitFour", 1 << 4, 4}, MaskCase{"OnlyBitZero", 1, 0},
-                                         MaskCase{"Empty", 0, 31}, MaskCase{"OnlyBitThirtyOne", 1 << 31, 31},
-                                         MaskCase{"BitThirtyOneAmongOthers", (1 << 31) | (1 << 3), 31},
-                                         MaskCase{"SeveralBitsGiveTheHighest", (1 << 2) | (1 << 9) | (1 << 5), 9},
-                                         MaskCase{"BitThirty", 1 << 30, 30}),
-                         [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    LayerApplier, LayerOfAMask,
+    testing::Values(MaskCase{"OnlyBitFour", 1 << 4, 4}, MaskCase{"OnlyBitZero", 1, 0},
+                    MaskCase{"Empty", 0, 31}, MaskCase{"OnlyBitThirtyOne", 1 << 31, 31},
+                    MaskCase{"BitThirtyOneAmongOthers", (1 << 31) | (1 << 3), 31},
+                    MaskCase{"SeveralBitsGiveTheHighest", (1 << 2) | (1 << 9) | (1 << 5), 9},
+                    MaskCase{"BitThirty", 1 << 30, 30}),
+    [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LookHelpers, TheLayerGoesToTheWholeBranchOrOnlyToItsObject) {
   for (const bool children : {true, false}) {
@@ -79,7 +80,8 @@ TEST_F(LookHelpers, TheLayerGoesToTheWholeBranchOrOnlyToItsObject) {
 
 TEST_F(LookHelpers, TheStaticApplicationIsAlwaysRecursive) {
   SceneObject& root = scene.CreateObject("Root");
-  SceneObject& grandchild = scene.CreateObject("Grandchild", &scene.CreateObject("Child", &root.GetTransform()).GetTransform());
+  SceneObject& grandchild = scene.CreateObject(
+      "Grandchild", &scene.CreateObject("Child", &root.GetTransform()).GetTransform());
   LayerApplier::ApplyLayerStatic(root, 1 << 12);
   EXPECT_EQ(root.Layer(), 12);
   EXPECT_EQ(grandchild.Layer(), 12);
@@ -99,7 +101,8 @@ TEST_F(LookHelpers, AFixedOffsetFollowsTheParentsPositionButNotItsTurn) {
   parent.GetTransform().SetPosition({-3.0f, 1.0f, 4.0f});
   parent.GetTransform().SetRotation(Engine::Quaternion::Euler(0.0f, 200.0f, 30.0f));
   scene.Frame(0.02f);
-  ExpectNear(ring.GetTransform().Position(), {-3.0f, 1.5f, 5.0f}, "after the parent moved and turned");
+  ExpectNear(ring.GetTransform().Position(), {-3.0f, 1.5f, 5.0f},
+             "after the parent moved and turned");
 }
 
 // ---- FollowOnEnable --------------------------------------------------------------------------
@@ -113,7 +116,8 @@ TEST_F(LookHelpers, AFollowerJumpsToWhatItFollowsEachTimeItIsSwitchedOn) {
   ExpectNear(effect.GetTransform().Position(), {1.0f, 2.0f, 3.0f}, "at the first activation");
   followed.GetTransform().SetPosition({-4.0f, 0.0f, 7.0f});
   scene.Frame(0.02f);
-  ExpectNear(effect.GetTransform().Position(), {1.0f, 2.0f, 3.0f}, "while on, it stays where it jumped");
+  ExpectNear(effect.GetTransform().Position(), {1.0f, 2.0f, 3.0f},
+             "while on, it stays where it jumped");
   effect.SetActive(false);
   effect.SetActive(true);
   ExpectNear(effect.GetTransform().Position(), {-4.0f, 0.0f, 7.0f}, "at the next activation");

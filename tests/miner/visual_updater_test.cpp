@@ -2,6 +2,8 @@
 // higher model arrives through an upgrade), the special models of the pickaxe power-ups, the
 // auras while their power-ups run (restarts included, with the miner's own timers), the
 // full-stack overlay, content that cannot choose a model, and unsubscribing when destroyed.
+#include "miner/visual_updater.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,7 +22,6 @@
 #include "engine/core/transform.h"
 #include "miner/miner.h"
 #include "miner/player_character_controller.h"
-#include "miner/visual_updater.h"
 #include "tests/world/world_fixture.h"
 #include "world/ore_magnet.h"
 
@@ -42,7 +43,8 @@ class VisualUpdaterTest : public TestSupport::WorldFixture {
     SceneObject& root = scene.CreateObject("Look");
     look = &root.AddComponent<VisualUpdater>();
     look->levelsPerPickaxe = levelsPerPickaxe;
-    for (int i = 0; i < models; ++i) look->levelPickaxes.push_back(&Part("Model" + std::to_string(i), i == 0));
+    for (int i = 0; i < models; ++i)
+      look->levelPickaxes.push_back(&Part("Model" + std::to_string(i), i == 0));
     look->pickaxeObjects = {{SpecialEffectType::Strength, &Part("Hammer", false)},
                             {SpecialEffectType::Reach, &Part("LongPick", false)}};
     look->buffObjects = {{SpecialEffectType::Speed, &Part("SpeedRing", false)},
@@ -76,7 +78,9 @@ class VisualUpdaterTest : public TestSupport::WorldFixture {
     }
     return shown;
   }
-  static bool Shown(const Lodestride::SpecialEffectAndObject& entry) { return entry.ReferencedObject->ActiveSelf(); }
+  static bool Shown(const Lodestride::SpecialEffectAndObject& entry) {
+    return entry.ReferencedObject->ActiveSelf();
+  }
   bool StrengthShown() const { return Shown(look->pickaxeObjects[0]); }
   bool ReachShown() const { return Shown(look->pickaxeObjects[1]); }
   bool SpeedAuraShown() const { return Shown(look->buffObjects[0]); }
@@ -135,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TierCase{"FiveToSixStaysOnModelOne", 5, 4, 5, 6, true, 1, false},
                     TierCase{"FourteenToFifteenReachesTheLastModel", 5, 4, 14, 15, true, 3, true},
                     TierCase{"BeyondTheLastModelItStays", 5, 4, 15, 40, true, 3, false},
-                    TierCase{"ALevelSetWithoutAnimationNeverFlourishes", 5, 4, 4, 5, false, 1, false},
+                    TierCase{"ALevelSetWithoutAnimationNeverFlourishes", 5, 4, 4, 5, false, 1,
+                             false},
                     TierCase{"AJumpOverModelsFlourishesOnce", 3, 4, 0, 9, true, 3, true},
                     TierCase{"OneLevelAModel", 1, 3, 0, 1, true, 1, true},
                     TierCase{"ALevelDownShowsTheLowerModelQuietly", 5, 4, 6, 4, true, 0, false},
@@ -160,7 +165,8 @@ TEST_F(VisualUpdaterTest, TheShopsEventsSetTheModelAndOnlyAPickaxeUpgradeFlouris
 
 // ---- Special models --------------------------------------------------------------------------
 
-TEST_F(VisualUpdaterTest, AnUpgradeDuringStrengthChangesNothingAndItsEndBringsBackTheRecordedLevel) {
+TEST_F(VisualUpdaterTest,
+       AnUpgradeDuringStrengthChangesNothingAndItsEndBringsBackTheRecordedLevel) {
   MakeLook(4, 5);
   look->SetPickaxeByLevel(4, false);
   look->HandleMustChangePickaxe(SpecialEffectType::Strength);
@@ -204,7 +210,8 @@ Miner& AddBoostingMiner(Engine::Scene& scene, std::vector<std::unique_ptr<Engine
   assets.push_back(std::move(controller));
   root.AddComponent<Lodestride::PlayerCharacterController>().animator = &animator;
   Miner& miner = root.AddComponent<Miner>();
-  miner.oreMagnet = &scene.CreateObject("OreMagnet", &root.GetTransform()).AddComponent<Lodestride::OreMagnet>();
+  miner.oreMagnet =
+      &scene.CreateObject("OreMagnet", &root.GetTransform()).AddComponent<Lodestride::OreMagnet>();
   return miner;
 }
 
@@ -281,7 +288,8 @@ TEST_P(BrokenLook, IsNamedByItsFieldAndSkipsThePickaxeStepsWithOneWarning) {
   MakeLook(c.models, c.levelsPerPickaxe);
   const std::vector<std::string> problems = look->Problems();
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(problems.front().rfind(std::string("VisualUpdater.") + c.field + ": ", 0), 0u) << problems.front();
+  EXPECT_EQ(problems.front().rfind(std::string("VisualUpdater.") + c.field + ": ", 0), 0u)
+      << problems.front();
   const std::vector<int> before = ShownModels();
   Engine::Log::Clear();
   UpgradePickaxeTo(12);
@@ -291,14 +299,17 @@ TEST_P(BrokenLook, IsNamedByItsFieldAndSkipsThePickaxeStepsWithOneWarning) {
   EXPECT_EQ(look->currentLevel, 0);
   EXPECT_FALSE(FlourishPlayed());
   EXPECT_EQ(Engine::Log::Count(Engine::LogLevel::Warning), 1);
-  EXPECT_TRUE(Engine::Log::Contains(std::string("[VisualUpdater] Look: the pickaxe model stays as it is: VisualUpdater.") + c.field));
+  EXPECT_TRUE(Engine::Log::Contains(
+      std::string("[VisualUpdater] Look: the pickaxe model stays as it is: VisualUpdater.") +
+      c.field));
 }
 
-INSTANTIATE_TEST_SUITE_P(VisualUpdater, BrokenLook,
-                         testing::Values(BrokenCase{"NoModels", 0, 3, "levelPickaxes"},
-                                         BrokenCase{"ZeroLevelsAModel", 4, 0, "levelsPerPickaxe"},
-                                         BrokenCase{"NegativeLevelsAModel", 4, -2, "levelsPerPickaxe"}),
-                         [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    VisualUpdater, BrokenLook,
+    testing::Values(BrokenCase{"NoModels", 0, 3, "levelPickaxes"},
+                    BrokenCase{"ZeroLevelsAModel", 4, 0, "levelsPerPickaxe"},
+                    BrokenCase{"NegativeLevelsAModel", 4, -2, "levelsPerPickaxe"}),
+    [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(VisualUpdaterTest, ASoundLookHasNoProblems) {
   MakeLook(4, 3);
@@ -309,14 +320,18 @@ TEST_F(VisualUpdaterTest, ASoundLookHasNoProblems) {
 
 TEST_F(VisualUpdaterTest, ADestroyedLookHearsNoneOfItsEventsAgain) {
   auto listeners = [] {
-    return std::vector<size_t>{Miner::OnPickaxeMustChange.Count(),    Miner::OnBuffMustChangeState.Count(),
-                               Miner::OnStackSizeChanged.Count(),     Miner::OnMaxCapacityReached.Count(),
-                               Miner::OnMaxCapacityLiberated.Count(), Lodestride::Building_ToolUpgrade::OnLevelSet.Count(),
+    return std::vector<size_t>{Miner::OnPickaxeMustChange.Count(),
+                               Miner::OnBuffMustChangeState.Count(),
+                               Miner::OnStackSizeChanged.Count(),
+                               Miner::OnMaxCapacityReached.Count(),
+                               Miner::OnMaxCapacityLiberated.Count(),
+                               Lodestride::Building_ToolUpgrade::OnLevelSet.Count(),
                                Lodestride::Building_Upgradable::OnUpgrade.Count()};
   };
   const std::vector<size_t> before = listeners();
   MakeLook(4, 5);
-  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(listeners()[i], before[i] + 1) << "event " << i;
+  for (size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(listeners()[i], before[i] + 1) << "event " << i;
   scene.Destroy(look->Owner());
   Frames(1);
   EXPECT_EQ(listeners(), before);
