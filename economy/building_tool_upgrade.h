@@ -36,8 +36,8 @@ class Building_ToolUpgrade : public Building_SharedUpgrade<Building_ToolUpgrade>
   /// Damage of one hit at the level, at every load and level rise; declared in
   /// miner/upgrade_events.h, so the miner hears it without knowing the shop.
   static constexpr auto& OnCurrentDamageChanged = ToolUpgradeEvents::OnCurrentDamageChanged;
-  /// The level, at every load.
-  static inline Engine::StaticEvent<int> OnLevelSet;
+  /// The level, at every load; declared in miner/upgrade_events.h for the pickaxe model.
+  static constexpr auto& OnLevelSet = ToolUpgradeEvents::OnLevelSet;
   // For the pickaxe model; nothing raises them yet.
   static inline Engine::StaticEvent<> OnUpgradeAnimationStarted;
   static inline Engine::StaticEvent<> OnUpgradeAnimationEnded;

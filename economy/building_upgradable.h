@@ -15,6 +15,7 @@
 #include "engine/core/instance_event.h"
 #include "engine/core/ref.h"
 #include "engine/core/statics.h"
+#include "miner/upgrade_events.h"
 
 namespace Engine {
 class Animator;
@@ -63,8 +64,9 @@ class Building_Upgradable : public Building {
   /// A payment cannot start or ran out of coins (after the tutorial, with monetization on).
   static inline Engine::StaticEvent<BuildingType> OnMustShowFreeUpgradeScreen;
   static inline Engine::StaticEvent<> OnMustHideFreeUpgradeScreen;
-  /// Raised by the subclasses at each level rise.
-  static inline Engine::StaticEvent<UpgradeData&> OnUpgrade;
+  /// Raised by the subclasses at each level rise; declared in miner/upgrade_events.h, so the
+  /// miner's look hears the pickaxe's.
+  static constexpr auto& OnUpgrade = UpgradableEvents::OnUpgrade;
   /// Paid share of the level, 0..1, after every paid frame and after loading.
   static inline Engine::StaticEvent<float> OnUpgradePctChange;
 

@@ -1,8 +1,11 @@
 #include "miner/miner_components.h"
 
 #include "engine/content/component_registry.h"
+#include "miner/fixed_relative_position.h"
+#include "miner/follow_on_enable.h"
 #include "miner/joystick_input_manager.h"
 #include "miner/joystick_size_changer.h"
+#include "miner/layer_applier.h"
 #include "miner/miner.h"
 #include "miner/miner_animation_events.h"
 #include "miner/mining_boost.h"
@@ -13,6 +16,7 @@
 #include "miner/touch_handler_2d.h"
 #include "miner/touch_input_2d.h"
 #include "miner/touch_input_3d.h"
+#include "miner/visual_updater.h"
 
 namespace Lodestride {
 
@@ -29,6 +33,10 @@ void RegisterMinerComponents() {
   Engine::ComponentRegistry::Register<TouchHandler2D>("TouchHandler2D");
   Engine::ComponentRegistry::Register<MiningCameraChanger>("MiningCameraChanger");
   Engine::ComponentRegistry::Register<ScreenShaker>("ScreenShaker");
+  Engine::ComponentRegistry::Register<VisualUpdater>("VisualUpdater");
+  Engine::ComponentRegistry::Register<LayerApplier>("LayerApplier");
+  Engine::ComponentRegistry::Register<FixedRelativePosition>("FixedRelativePosition");
+  Engine::ComponentRegistry::Register<FollowOnEnable>("FollowOnEnable");
 }
 
 }  // namespace Lodestride

@@ -1,6 +1,7 @@
 // The miner played through the joystick alone on the shipped level "Mine": it walks against the
 // piles without passing through them, swings, breaks blocks, carries the ores that fly onto its
-// back until the stack is full, and a pause and a fresh start give back the same pile.
+// back until the stack is full, and a pause and a fresh start give back the same pile. Its look
+// follows the game: bought pickaxe levels change the drawn pickaxe, a full stack draws its box.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include "autoplay/level_view.h"
 #include "economy/building_ore_buyer.h"
 #include "economy/building_stack_capacity.h"
+#include "economy/building_tool_upgrade.h"
+#include "engine/anim/particle_effect.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/platform/application.h"
@@ -26,7 +29,9 @@
 #include "engine/view/view_snapshot.h"
 #include "level/zone.h"
 #include "miner/miner.h"
+#include "miner/mining_boost.h"
 #include "miner/mining_camera_changer.h"
+#include "miner/visual_updater.h"
 #include "world/collectable_ore.h"
 #include "world/mining_block.h"
 #include "world/mining_terrain.h"
@@ -113,6 +118,19 @@ class MinerOnShippedLevel : public testing::Test {
       scene->Frame(kFrame);
       framesInsideBlocks += InsideABlock();
     }
+  }
+
+  /// Instances the front-end draws this frame with a mesh and a material whose names end so.
+  int DrawnWith(const std::string& mesh, const std::string& material) const {
+    Engine::ViewSnapshot snapshot;
+    snapshot.Capture(*scene);
+    int drawn = 0;
+    for (const Engine::ViewSnapshot::DrawBatch& batch : snapshot.Batches()) {
+      if (batch.mesh->Name().ends_with(mesh) && batch.material->Name().ends_with(material)) {
+        drawn += static_cast<int>(batch.count);
+      }
+    }
+    return drawn;
   }
 
   int GroundPieces() const {
@@ -212,6 +230,95 @@ TEST_F(MinerOnShippedLevel, WhenTheFirstBackpackFillsTheOreBuyerOfZoneZeroIsTher
   EXPECT_TRUE(std::any_of(batches.begin(), batches.end(), [](const Engine::ViewSnapshot::DrawBatch& batch) {
     return batch.mesh->Name().ends_with("OreBuyer");
   })) << "the frame a front-end draws holds the buyer's model";
+}
+
+TEST_F(MinerOnShippedLevel, BoughtPickaxeLevelsChangeTheDrawnPickaxeWithABurstAtEachNewModel) {
+  const auto* look = scene->FindObjectOfType<Lodestride::VisualUpdater>();
+  ASSERT_NE(look, nullptr);
+  ASSERT_GE(look->levelPickaxes.size(), 4u);
+  const std::vector<Lodestride::Building_ToolUpgrade*> shops =
+      scene->FindObjectsOfType<Lodestride::Building_ToolUpgrade>(true);
+  ASSERT_FALSE(shops.empty());
+  scene->Frame(kFrame);
+  const Engine::ParticleEffect* burst = look->levelUpEffect.Get();
+  ASSERT_NE(burst, nullptr);
+  EXPECT_EQ(DrawnWith("Cube", "Pickaxe_Head"), 1) << "a new game holds the first pickaxe";
+
+  // The level at which a model arrives, and the model's mesh and material.
+  struct Tier {
+    int level;
+    const char* mesh;
+    const char* material;
+  };
+  int64_t bursts = burst->playCount;
+  for (const Tier& tier : {Tier{3, "PickaxeHead_Copper", "Pickaxe_Copper"}, Tier{6, "PickaxeHead_Gold", "Pickaxe_Gold"},
+                           Tier{9, "PickaxeHead_Crystal", "Pickaxe_Crystal"}}) {
+    SCOPED_TRACE(tier.level);
+    while (shops.front()->currentLevel < tier.level - 1) shops.front()->Upgrade();
+    scene->Frame(kFrame);
+    EXPECT_EQ(DrawnWith(tier.mesh, tier.material), 0) << "not one level early";
+    EXPECT_EQ(burst->playCount, bursts) << "no burst while the model stays";
+    shops.front()->Upgrade();
+    scene->Frame(kFrame);
+    EXPECT_EQ(DrawnWith(tier.mesh, tier.material), 1);
+    EXPECT_EQ(DrawnWith("Cube", "Pickaxe_Head"), 0) << "the first head is gone";
+    EXPECT_EQ(burst->playCount, bursts + 1) << "one burst for the new model";
+    bursts = burst->playCount;
+  }
+  miner->ChangeStrengthForTime(4.0f, 5);
+  scene->Frame(kFrame);
+  EXPECT_EQ(DrawnWith("PickaxeHead_Strength", "Pickaxe_Strength"), 1);
+  EXPECT_EQ(DrawnWith("PickaxeHead_Crystal", "Pickaxe_Crystal"), 0);
+  EXPECT_EQ(DrawnWith("Aura_Speed", "Aura_Speed"), 0);
+  miner->ChangeSpeedForTime(2.0f, 5);
+  scene->Frame(kFrame);
+  EXPECT_EQ(DrawnWith("Aura_Speed", "Aura_Speed"), 1);
+}
+
+TEST_F(MinerOnShippedLevel, AFullMiningGaugeBurstsRoundTheMinerAsItsSpeedComesOn) {
+  const auto* gauge = scene->FindObjectOfType<Lodestride::MiningBoost>();
+  ASSERT_NE(gauge, nullptr);
+  scene->Frame(kFrame);
+  auto boostBursts = [this] {
+    Engine::ViewSnapshot snapshot;
+    snapshot.Capture(*scene);
+    int plays = 0;
+    for (const Engine::ViewSnapshot::ParticleBurst& burst : snapshot.Particles()) {
+      if (burst.name == "BoostFX") plays += burst.plays;
+    }
+    return plays;
+  };
+  EXPECT_EQ(boostBursts(), 0);
+  for (int swing = 1; swing < gauge->numberOfHitsToActivate; ++swing) Miner::OnMine.Invoke();
+  scene->Frame(kFrame);
+  EXPECT_EQ(boostBursts(), 0) << "one swing short of full";
+  Miner::OnMine.Invoke();
+  scene->Frame(kFrame);
+  EXPECT_FLOAT_EQ(miner->Boosts().SpeedMultiplier(), 2.0f) << "the gauge's powers include speed";
+  EXPECT_EQ(boostBursts(), 1) << "the player sees the boost start";
+}
+
+TEST_F(MinerOnShippedLevel, AFullStackIsDrawnInsideItsSeeThroughBox) {
+  Lodestride::Building_StackCapacity::OnStackCapacityChanged.Subscribe(
+      [this](int) { miner->currentCapacity = kCapacity; });
+  miner->currentCapacity = kCapacity;
+  scene->Frame(kFrame);
+  EXPECT_EQ(DrawnWith("Cube", "StackFull"), 0) << "an empty stack has no box";
+  PlayUntil([this] { return miner->IsFullCapacity(); });
+  ASSERT_TRUE(miner->IsFullCapacity());
+  PlayUntil([] { return false; }, 60);
+  EXPECT_EQ(DrawnWith("Cube", "StackFull"), 1);
+  const auto* look = scene->FindObjectOfType<Lodestride::VisualUpdater>();
+  ASSERT_TRUE(look != nullptr && look->stackFullOverlay);
+  const Engine::Transform* box = look->stackFullOverlay->GetChild(0);
+  ASSERT_NE(box, nullptr);
+  ASSERT_FALSE(miner->blocksInBackpack.empty());
+  for (const auto& piece : miner->blocksInBackpack) {
+    ASSERT_TRUE(piece.Get());
+    const Vector3 inBox = box->InverseTransformPoint(piece->GetTransform().Position());
+    EXPECT_TRUE(std::fabs(inBox.x) < 0.5f && std::fabs(inBox.y) < 0.5f && std::fabs(inBox.z) < 0.5f)
+        << "a piece at (" << inBox.x << ", " << inBox.y << ", " << inBox.z << ") of the box";
+  }
 }
 
 }  // namespace

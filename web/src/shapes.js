@@ -12,6 +12,7 @@ import { box, merged } from './geometry_kit.js';
 import { BUILDINGS } from './buildings.js';
 import { guideArrow, outerGround, quarryFloor, rockWall } from './scenery.js';
 import { blockRock, blockVeins, gem, intactTop } from './ore_shapes.js';
+import { PICKAXES } from './pickaxes.js';
 
 function blockTop(pieces, height) {
   // The plate breaks into more, lower pieces as the block takes damage.
@@ -48,6 +49,7 @@ const named = {
   // Sized like the content's marker, which is 0.6 wide and 0.8 tall at scale 1.
   GuideArrow: [(e) => guideArrow().scale(e[0] / 0.3, e[1] / 0.4, 1)],
   RangeCircle: [() => new RingGeometry(1.3, 1.5, 40).rotateX(-Math.PI / 2).translate(0, 0.02, 0)],
+  ...PICKAXES,
   ...Object.fromEntries(Object.entries(BUILDINGS).map(([name, model]) => [name, [model]])),
   RockWall: [rockWall],
   OuterGround: [outerGround],
