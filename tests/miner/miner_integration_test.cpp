@@ -337,6 +337,11 @@ TEST_F(MinerOnShippedLevel, TheViewGoesCloseOnATerrainAndFarAgainOffIt) {
   walkUntil({-1, 0}, changer->closeCamera.Get());
   EXPECT_EQ(brain->LiveCamera(), changer->closeCamera.Get()) << "walking west onto the pile";
   EXPECT_EQ(Lodestride::MiningCameraChanger::CurrentCamera(), changer->closeCamera.Get());
+  for (int frame = 0; frame < 60 * 8; ++frame) {
+    scene->Frame(kFrame);
+    ASSERT_EQ(brain->LiveCamera(), changer->closeCamera.Get())
+        << "standing still at the pile, mining, " << frame << " frames after the stick let go";
+  }
   walkUntil({1, 0}, changer->farCamera.Get());
   EXPECT_EQ(brain->LiveCamera(), changer->farCamera.Get()) << "and east off it again";
   EXPECT_GT(miner->GetTransform().Position().x, 7.5f) << "past the pile's east edge";
