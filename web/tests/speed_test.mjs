@@ -1,0 +1,228 @@
+// The page's JavaScript per frame while the miner walks and mines on a phone-sized view: beside
+// a plain three.js page drawing as many boxes (bench/baseline.html), the two opened in turn,
+// game then baseline, so a busy machine weighs on both alike; then on a phone's CPU (chromium
+// slowed four times) for half a minute. Everything is read off window.__lodestride.stats (its
+// `recent` ring of each frame's step, copy and render) and the canvas. Timings are figures
+// printed against their bars, never failures: this machine is not a phone. The draw calls, the
+// canvas sizes and that the miner did mine are checked.
+// Both pages come from a server of the suite's own that isolates them (COOP and COEP): only then
+// does chromium time performance.now() finer than a tenth of a millisecond, a whole frame here.
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import {
+  DIST, PHONE, LOAD_TIMEOUT, figures, note, runCase, check, openPage, waitForGame, gameState, Stick, serveFolders,
+} from './support.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const FOLDERS = {
+  '/': DIST, '/bench/': join(here, '..', 'bench'), '/bench/three/': join(here, '..', 'node_modules', 'three', 'build'),
+};
+const ISOLATED = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
+
+const DRAW_CALL_BUDGET = 40;
+const RATIO_BAR = 1.5;
+const THROTTLED_P95_BAR_MS = 4;
+const PHONE_CPU_SLOWDOWN = 4;
+/// Game and baseline pages opened in turn, ROUNDS times each, every one measured ROUND_SECONDS.
+const ROUNDS = 2;
+const ROUND_SECONDS = 10;
+const THROTTLED_SECONDS = 30;
+/// Zone 0 of the shipped level: the rock lies west of the first pile, the ore buyer's pad east.
+const INTO_THE_ROCK = { x: -18, z: 0.5 };
+const BUYER = { x: 11, z: -7.5 };
+const TURN_MS = 250;
+
+/// The value below which `share` of the sorted `values` lie (nearest rank).
+function percentile(values, share) {
+  if (!values.length) return NaN;
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.max(0, Math.ceil(share * sorted.length) - 1))];
+}
+const median = (values) => percentile(values, 0.5);
+const fixed = (value, digits = 2) => value.toFixed(digits);
+
+/// From now on the page keeps, at each animation frame, what its stats recorded for the frames
+/// since the last look (step, copy and render each), the time since the last animation frame,
+/// the draw calls and the instances of the game's frame (when it has one).
+function startRecording(page) {
+  return page.evaluate(() => {
+    const { stats } = window.__lodestride;
+    const ring = stats.recent.length / 3;
+    const record = { parts: [], intervals: [], drawCalls: [], instances: [], missed: 0, next: stats.frames, last: null, on: true };
+    const look = (now) => {
+      if (!record.on) return;
+      if (record.last !== null) record.intervals.push(now - record.last);
+      record.last = now;
+      if (stats.frames - record.next > ring) {
+        record.missed += stats.frames - ring - record.next;
+        record.next = stats.frames - ring;
+      }
+      for (; record.next < stats.frames; record.next++) {
+        const at = 3 * (record.next % ring);
+        record.parts.push([stats.recent[at], stats.recent[at + 1], stats.recent[at + 2]]);
+      }
+      record.drawCalls.push(stats.drawCalls);
+      const frame = window.__lodestride.frame;
+      if (frame) record.instances.push(frame.instances);
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+    window.__speed = record;
+  });
+}
+
+/// Stops the recording and answers it, with the canvas's size in device pixels.
+function stopRecording(page) {
+  return page.evaluate(() => {
+    const record = window.__speed;
+    record.on = false;
+    const canvas = document.getElementById('view');
+    return { ...record, canvas: [canvas.width, canvas.height], isolated: window.crossOriginIsolated };
+  });
+}
+
+/// The stick held into the rock until the backpack is full, then toward the buyer until it is
+/// empty, and again, for `seconds`; answers the ore picked up and the loads sold.
+async function walkAndMine(page, seconds) {
+  const stick = new Stick(page);
+  const until = Date.now() + seconds * 1000;
+  const tally = { picked: 0, sold: 0 };
+  let selling = false;
+  let carried = null;
+  await stick.press();
+  try {
+    while (Date.now() < until) {
+      const state = await gameState(page);
+      if (carried !== null && state.carried > carried) tally.picked += state.carried - carried;
+      carried = state.carried;
+      if (!selling && state.carried >= state.capacity) selling = true;
+      if (selling && state.carried === 0) {
+        selling = false;
+        tally.sold += 1;
+      }
+      const target = selling ? BUYER : INTO_THE_ROCK;
+      await stick.push(target.x - state.miner[0], target.z - state.miner[2]);
+      await page.waitForTimeout(TURN_MS);
+    }
+  } finally {
+    await stick.release();
+  }
+  return tally;
+}
+
+/// The frames of one page's run in figures: totals and parts per frame, in ms.
+function summary(record) {
+  const totals = record.parts.map(([step, copy, render]) => step + copy + render);
+  const part = (index) => median(record.parts.map((parts) => parts[index]));
+  return {
+    frames: totals.length, missed: record.missed, total: median(totals), p95: percentile(totals, 0.95),
+    step: part(0), copy: part(1), render: part(2), totals,
+    interval: median(record.intervals), intervalP95: percentile(record.intervals, 0.95),
+    drawCalls: Math.max(0, ...record.drawCalls), instances: median(record.instances), canvas: record.canvas,
+  };
+}
+
+async function gameRound(browser, url, seconds, slowdown = 1) {
+  const { context, page, errors } = await openPage(browser, url, PHONE);
+  try {
+    await waitForGame(page);
+    if (slowdown !== 1) {
+      const session = await context.newCDPSession(page);
+      await session.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+    }
+    await startRecording(page);
+    const tally = await walkAndMine(page, seconds);
+    const record = await stopRecording(page);
+    check(errors.length === 0, `console errors on the game page:\n${errors.join('\n')}`);
+    check(record.isolated, 'the game page is not cross-origin isolated: its timings would be tenths of a millisecond');
+    check(tally.picked > 0, `the miner picked up no ore in ${seconds} s of walking into the rock`);
+    check(record.parts.length > 0, 'the game page recorded no frame');
+    return { ...summary(record), ...tally };
+  } finally {
+    await context.close();
+  }
+}
+
+async function baselineRound(browser, url, instances) {
+  const { context, page, errors } = await openPage(browser, `${url}bench/baseline.html?instances=${instances}`, PHONE);
+  try {
+    await page.waitForFunction(() => window.__lodestride?.stats.frames >= 5, null, { timeout: LOAD_TIMEOUT, polling: 250 });
+    await startRecording(page);
+    await page.waitForTimeout(ROUND_SECONDS * 1000);
+    const record = await stopRecording(page);
+    check(errors.length === 0, `console errors on the baseline page:\n${errors.join('\n')}`);
+    check(record.isolated, 'the baseline page is not cross-origin isolated: its timings would be tenths of a millisecond');
+    return summary(record);
+  } finally {
+    await context.close();
+  }
+}
+
+/// The same figure of every round, pooled over their frames.
+const pooled = (rounds, pick) => pick(rounds.flatMap((round) => round.totals));
+
+async function sideBySide(browser, url) {
+  const games = [];
+  const baselines = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    const game = await gameRound(browser, url, ROUND_SECONDS);
+    games.push(game);
+    baselines.push(await baselineRound(browser, url, Math.max(1, Math.round(game.instances))));
+  }
+  for (const [game, baseline] of games.map((game, i) => [game, baselines[i]])) {
+    check(String(game.canvas) === String(baseline.canvas),
+      `the baseline drew on a ${baseline.canvas.join(' x ')} canvas, the game on ${game.canvas.join(' x ')}`);
+    check(baseline.drawCalls === 1, `the baseline made ${baseline.drawCalls} draw calls a frame, not its one`);
+  }
+  const drawCalls = Math.max(...games.map((game) => game.drawCalls));
+  check(drawCalls > 0 && drawCalls <= DRAW_CALL_BUDGET, `${drawCalls} draw calls a frame while walking and mining`);
+  const game = pooled(games, median);
+  const baseline = pooled(baselines, median);
+  const parts = (pick) => median(games.map(pick));
+  return {
+    rounds: ROUNDS, seconds: ROUND_SECONDS, frames: games.reduce((sum, g) => sum + g.frames, 0),
+    baselineFrames: baselines.reduce((sum, b) => sum + b.frames, 0), game, baseline, ratio: game / baseline,
+    ratioBar: RATIO_BAR, step: parts((g) => g.step), copy: parts((g) => g.copy), render: parts((g) => g.render),
+    baselineCopy: median(baselines.map((b) => b.copy)), baselineRender: median(baselines.map((b) => b.render)),
+    drawCalls, drawCallBudget: DRAW_CALL_BUDGET, instances: games.map((g) => Math.round(g.instances)),
+    canvas: games[0].canvas, picked: games.reduce((sum, g) => sum + g.picked, 0),
+  };
+}
+
+function printSideBySide(s) {
+  figures.push(`game beside plain three.js (${s.rounds} rounds each, ${s.seconds} s walking and mining, ${s.canvas.join(' x ')} canvas, `
+    + `${s.instances.join(', ')} instances): JS per frame, median of ${s.frames} and ${s.baselineFrames} frames, `
+    + `${fixed(s.game)} ms against ${fixed(s.baseline)} ms, x ${fixed(s.ratio)} (bar x ${s.ratioBar})`);
+  figures.push(`the game's parts (medians): step ${fixed(s.step, 3)} ms, snapshot copy ${fixed(s.copy, 3)} ms `
+    + `(x ${fixed(s.copy / s.step)} the step), render ${fixed(s.render, 3)} ms; the baseline's matrices `
+    + `${fixed(s.baselineCopy, 3)} ms, render ${fixed(s.baselineRender, 3)} ms; draw calls at most ${s.drawCalls} `
+    + `(budget ${s.drawCallBudget})`);
+}
+
+function printThrottled(t) {
+  figures.push(`phone CPU (x ${t.slowdown}), ${t.seconds} s walking and mining, ${t.frames} frames: JS per frame `
+    + `95th percentile ${fixed(t.p95)} ms (bar ${t.p95Bar} ms), median ${fixed(t.total)} ms; frame interval median `
+    + `${fixed(t.interval, 1)} ms, 95th percentile ${fixed(t.intervalP95, 1)} ms (software WebGL)`);
+}
+
+/// Runs on the server of its own (see the top), not on the one the other suites share.
+export async function suite(browser) {
+  const server = await serveFolders(FOLDERS, ISOLATED);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const speed = {};
+  try {
+    await runCase('walking and mining beside plain three.js drawing as many boxes: the same canvas, within the draw-call budget', async () => {
+      speed.sideBySide = await sideBySide(browser, url);
+      printSideBySide(speed.sideBySide);
+    });
+    await runCase(`walking and mining for ${THROTTLED_SECONDS} s on a phone's CPU (chromium slowed x ${PHONE_CPU_SLOWDOWN})`, async () => {
+      const run = await gameRound(browser, url, THROTTLED_SECONDS, PHONE_CPU_SLOWDOWN);
+      const { totals, canvas, ...figuresOfRun } = run;
+      speed.throttled = { ...figuresOfRun, slowdown: PHONE_CPU_SLOWDOWN, seconds: THROTTLED_SECONDS, p95Bar: THROTTLED_P95_BAR_MS };
+      printThrottled(speed.throttled);
+    });
+  } finally {
+    server.close();
+    note('speed', speed);
+  }
+}
