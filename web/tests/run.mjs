@@ -15,9 +15,10 @@ import * as fossils from './fossils_test.mjs';
 import * as hud from './hud_test.mjs';
 import * as loading from './loading_test.mjs';
 import * as sounds from './sound_test.mjs';
+import * as speed from './speed_test.mjs';
 import { audit } from './lighthouse_audit.mjs';
 
-const SUITES = [firstSession, firstMinutes, feel, fossils, hud, loading, sounds];
+const SUITES = [firstSession, firstMinutes, feel, fossils, hud, loading, sounds, speed];
 const FIGURES = join(RESULTS, 'figures.json');
 
 /// What the figures were measured on, which a reader needs to weigh the timings.

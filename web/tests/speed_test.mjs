@@ -48,15 +48,13 @@ function startRecording(page) {
   return page.evaluate(() => {
     const { stats } = window.__lodestride;
     const ring = stats.recent.length / 3;
-    const record = { parts: [], intervals: [], drawCalls: [], instances: [], missed: 0, next: stats.frames, last: null, on: true };
+    const record = { parts: [], intervals: [], drawCalls: [], instances: [], next: stats.frames, last: null, on: true };
     const look = (now) => {
       if (!record.on) return;
       if (record.last !== null) record.intervals.push(now - record.last);
       record.last = now;
-      if (stats.frames - record.next > ring) {
-        record.missed += stats.frames - ring - record.next;
-        record.next = stats.frames - ring;
-      }
+      // Frames the ring no longer holds are gone; none go by between two looks.
+      record.next = Math.max(record.next, stats.frames - ring);
       for (; record.next < stats.frames; record.next++) {
         const at = 3 * (record.next % ring);
         record.parts.push([stats.recent[at], stats.recent[at + 1], stats.recent[at + 2]]);
@@ -115,7 +113,7 @@ function summary(record) {
   const totals = record.parts.map(([step, copy, render]) => step + copy + render);
   const part = (index) => median(record.parts.map((parts) => parts[index]));
   return {
-    frames: totals.length, missed: record.missed, total: median(totals), p95: percentile(totals, 0.95),
+    frames: totals.length, total: median(totals), p95: percentile(totals, 0.95),
     step: part(0), copy: part(1), render: part(2), totals,
     interval: median(record.intervals), intervalP95: percentile(record.intervals, 0.95),
     drawCalls: Math.max(0, ...record.drawCalls), instances: median(record.instances), canvas: record.canvas,
@@ -189,20 +187,20 @@ async function sideBySide(browser, url) {
   };
 }
 
-function printSideBySide(s) {
-  figures.push(`game beside plain three.js (${s.rounds} rounds each, ${s.seconds} s walking and mining, ${s.canvas.join(' x ')} canvas, `
-    + `${s.instances.join(', ')} instances): JS per frame, median of ${s.frames} and ${s.baselineFrames} frames, `
-    + `${fixed(s.game)} ms against ${fixed(s.baseline)} ms, x ${fixed(s.ratio)} (bar x ${s.ratioBar})`);
-  figures.push(`the game's parts (medians): step ${fixed(s.step, 3)} ms, snapshot copy ${fixed(s.copy, 3)} ms `
-    + `(x ${fixed(s.copy / s.step)} the step), render ${fixed(s.render, 3)} ms; the baseline's matrices `
-    + `${fixed(s.baselineCopy, 3)} ms, render ${fixed(s.baselineRender, 3)} ms; draw calls at most ${s.drawCalls} `
-    + `(budget ${s.drawCallBudget})`);
+function printSideBySide(side) {
+  figures.push(`game beside plain three.js (${side.rounds} rounds each, ${side.seconds} s walking and mining, ${side.canvas.join(' x ')} canvas, `
+    + `${side.instances.join(', ')} instances): JS per frame, median of ${side.frames} and ${side.baselineFrames} frames, `
+    + `${fixed(side.game)} ms against ${fixed(side.baseline)} ms, x ${fixed(side.ratio)} (bar x ${side.ratioBar})`);
+  figures.push(`the game's parts (medians): step ${fixed(side.step, 3)} ms, snapshot copy ${fixed(side.copy, 3)} ms `
+    + `(x ${fixed(side.copy / side.step)} the step), render ${fixed(side.render, 3)} ms; the baseline's matrices `
+    + `${fixed(side.baselineCopy, 3)} ms, render ${fixed(side.baselineRender, 3)} ms; draw calls at most ${side.drawCalls} `
+    + `(budget ${side.drawCallBudget})`);
 }
 
-function printThrottled(t) {
-  figures.push(`phone CPU (x ${t.slowdown}), ${t.seconds} s walking and mining, ${t.frames} frames: JS per frame `
-    + `95th percentile ${fixed(t.p95)} ms (bar ${t.p95Bar} ms), median ${fixed(t.total)} ms; frame interval median `
-    + `${fixed(t.interval, 1)} ms, 95th percentile ${fixed(t.intervalP95, 1)} ms (software WebGL)`);
+function printThrottled(phone) {
+  figures.push(`phone CPU (x ${phone.slowdown}), ${phone.seconds} s walking and mining, ${phone.frames} frames: JS per frame `
+    + `95th percentile ${fixed(phone.p95)} ms (bar ${phone.p95Bar} ms), median ${fixed(phone.total)} ms; frame interval median `
+    + `${fixed(phone.interval, 1)} ms, 95th percentile ${fixed(phone.intervalP95, 1)} ms (software WebGL)`);
 }
 
 /// Runs on the server of its own (see the top), not on the one the other suites share.
