@@ -12,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 import {
   DIST, PHONE, LOAD_TIMEOUT, figures, note, runCase, check, openPage, waitForGame, gameState, Stick, serveFolders,
 } from './support.mjs';
+import { median, summary } from './frame_figures.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const FOLDERS = {
@@ -32,13 +33,6 @@ const INTO_THE_ROCK = { x: -18, z: 0.5 };
 const BUYER = { x: 11, z: -7.5 };
 const TURN_MS = 250;
 
-/// The value below which `share` of the sorted `values` lie (nearest rank).
-function percentile(values, share) {
-  if (!values.length) return NaN;
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.max(0, Math.ceil(share * sorted.length) - 1))];
-}
-const median = (values) => percentile(values, 0.5);
 const fixed = (value, digits = 2) => value.toFixed(digits);
 
 /// From now on the page keeps, at each animation frame, what its stats recorded for the frames
@@ -106,18 +100,6 @@ async function walkAndMine(page, seconds) {
     await stick.release();
   }
   return tally;
-}
-
-/// The frames of one page's run in figures: totals and parts per frame, in ms.
-function summary(record) {
-  const totals = record.parts.map(([step, copy, render]) => step + copy + render);
-  const part = (index) => median(record.parts.map((parts) => parts[index]));
-  return {
-    frames: totals.length, total: median(totals), p95: percentile(totals, 0.95),
-    step: part(0), copy: part(1), render: part(2), totals,
-    interval: median(record.intervals), intervalP95: percentile(record.intervals, 0.95),
-    drawCalls: Math.max(0, ...record.drawCalls), instances: median(record.instances), canvas: record.canvas,
-  };
 }
 
 async function gameRound(browser, url, seconds, slowdown = 1) {

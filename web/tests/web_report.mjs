@@ -7,12 +7,12 @@
 //   node web/tests/web_report.mjs
 import { readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const FIGURES = join(here, '..', 'test-results', 'figures.json');
 const README = join(here, '..', '..', 'README.md');
-const SECTIONS = {
+export const SECTIONS = {
   report: ['<!-- web-report:begin -->', '<!-- web-report:end -->'],
   speed: ['<!-- web-speed:begin -->', '<!-- web-speed:end -->'],
 };
@@ -120,7 +120,7 @@ function speedRows({ sideBySide: side, throttled: phone }) {
   return rowsOfIt;
 }
 
-function speedReport(run) {
+export function speedReport(run) {
   const speed = run.figures.speed ?? {};
   const rowsOfIt = speedRows(speed);
   if (!rowsOfIt.length) return `${measuredOn(run)} The speed suite measured nothing in that run.`;
@@ -146,10 +146,10 @@ function report(run) {
 }
 
 /// `readme` with the text between the markers `[begin, end]` replaced by `text`.
-function replaceSection(readme, [begin, end], text) {
+export function replaceSection(readme, [begin, end], text) {
   const from = readme.indexOf(begin);
   const to = readme.indexOf(end);
-  if (from < 0 || to < from) fail(`README.md has no ${begin} ... ${end} section`);
+  if (from < 0 || to < from) throw new Error(`README.md has no ${begin} ... ${end} section`);
   return `${readme.slice(0, from + begin.length)}\n${text}\n${readme.slice(to)}`;
 }
 
@@ -157,10 +157,15 @@ function main() {
   if (!existsSync(FIGURES)) fail(`${FIGURES} is missing: run the browser tests first (make test-web)`);
   const run = JSON.parse(readFileSync(FIGURES, 'utf8'));
   let readme = readFileSync(README, 'utf8');
-  readme = replaceSection(readme, SECTIONS.report, report(run));
-  readme = replaceSection(readme, SECTIONS.speed, speedReport(run));
+  try {
+    readme = replaceSection(readme, SECTIONS.report, report(run));
+    readme = replaceSection(readme, SECTIONS.speed, speedReport(run));
+  } catch (error) {
+    fail(error.message);
+  }
   writeFileSync(README, readme);
   console.log(`README.md: the browser figures of ${run.date.slice(0, 10)} written`);
 }
 
-main();
+// Imported by its test, it only lends its writers.
+if (import.meta.url === pathToFileURL(process.argv[1]).href) main();
