@@ -28,7 +28,9 @@ function count(name, fallback) {
 function makeStats() {
   const stats = { frames: 0, step: 0, copy: 0, render: 0, drawCalls: 0, recent: new Float32Array(3 * RECENT_FRAMES) };
   stats.add = (copy, render, calls) => {
-    stats.recent.set([0, copy, render], 3 * (stats.frames % RECENT_FRAMES));
+    const at = 3 * (stats.frames % RECENT_FRAMES);
+    stats.recent[at + 1] = copy;
+    stats.recent[at + 2] = render;
     stats.frames += 1;
     const weight = Math.min(stats.frames, 600);
     stats.copy += (copy - stats.copy) / weight;

@@ -39,7 +39,10 @@ function makeStats() {
   const stats = { frames: 0, step: 0, copy: 0, render: 0, drawCalls: 0, recent: new Float32Array(3 * RECENT_FRAMES) };
   const mean = (old, value) => old + (value - old) / Math.min(stats.frames, 600);
   stats.add = (step, copy, render, calls) => {
-    stats.recent.set([step, copy, render], 3 * (stats.frames % RECENT_FRAMES));
+    const at = 3 * (stats.frames % RECENT_FRAMES);
+    stats.recent[at] = step;
+    stats.recent[at + 1] = copy;
+    stats.recent[at + 2] = render;
     stats.frames += 1;
     stats.step = mean(stats.step, step);
     stats.copy = mean(stats.copy, copy);
