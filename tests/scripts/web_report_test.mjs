@@ -11,7 +11,8 @@ const sideBySide = {
   rounds: 2, seconds: 10, frames: 800, baselineFrames: 1200, game: 1.2, baseline: 0.15, ratio: 8, ratioBar: 1.5,
   step: 0.1, copy: 0.5, render: 0.6, drawCalls: 22, drawCallBudget: 40, instances: [438, 440], canvas: [390, 740],
 };
-const throttled = { slowdown: 4, seconds: 30, frames: 700, p95: 13.1, total: 6.4, p95Bar: 4, interval: 33.3, intervalP95: 83.3 };
+const throttled = { slowdown: 4, seconds: 30, frames: 700, p95: 13.1, total: 6.4, p95Bar: 4, interval: 33.3, intervalP95: 83.3,
+  partsP95: [0.4, 2.5, 9.25] };
 const runWith = (speed) => ({ date: '2027-01-03T04:00:00Z', machine, cases: 1, failed: [], figures: speed ? { speed } : {} });
 
 test('each figure stands against its bar, the snapshot copy against the step', () => {
@@ -23,6 +24,7 @@ test('each figure stands against its bar, the snapshot copy against the step', (
     /\| draw calls per frame while walking and mining, at most \| 22 \| 40 \|/,
     /slowed × 4\).*30 s of walking and mining, 700 frames: 95th percentile \(median\) \| 13\.10 ms \(6\.40 ms\) \| 4 ms \|/,
     /median, 95th percentile \| 33\.3 ms, 83\.3 ms \|/,
+    /the parts apart: the core's step, the snapshot copy, `render\(\)` \| 0\.40 ms, 2\.50 ms, 9\.25 ms \|/,
   ];
   for (const row of expected) assert.match(text, row);
   assert.match(text, /^Measured by `make test-web` on 2027-01-03 on A CPU \(2 processors\)/);

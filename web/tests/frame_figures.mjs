@@ -11,13 +11,14 @@ export function percentile(values, share) {
 
 export const median = (values) => percentile(values, 0.5);
 
-/// One page's recorded frames in figures; `totals` keeps each frame's step + copy + render.
+/// One page's recorded frames in figures; `totals` keeps each frame's step + copy + render,
+/// `partsP95` the 95th percentiles of step, copy and render apart.
 export function summary(record) {
   const totals = record.parts.map(([step, copy, render]) => step + copy + render);
-  const part = (index) => median(record.parts.map((parts) => parts[index]));
+  const part = (index, share = 0.5) => percentile(record.parts.map((parts) => parts[index]), share);
   return {
     frames: totals.length, total: median(totals), p95: percentile(totals, 0.95),
-    step: part(0), copy: part(1), render: part(2), totals,
+    step: part(0), copy: part(1), render: part(2), partsP95: [0, 1, 2].map((index) => part(index, 0.95)), totals,
     interval: median(record.intervals), intervalP95: percentile(record.intervals, 0.95),
     drawCalls: Math.max(0, ...record.drawCalls), instances: median(record.instances), canvas: record.canvas,
   };

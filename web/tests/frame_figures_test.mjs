@@ -38,6 +38,7 @@ test("a page's frames: each total is its step, copy and render; the parts' media
   assert.equal(Number(figures.total.toFixed(6)), 1.2);
   assert.equal(Number(figures.p95.toFixed(6)), 3.3);
   assert.deepEqual([figures.step, figures.copy, figures.render], [0.1, 0.5, 0.5]);
+  assert.deepEqual(figures.partsP95, [0.2, 0.6, 3.0], "each part's slowest frame, not the slowest total's parts");
   assert.deepEqual([figures.interval, figures.intervalP95], [17, 50]);
   assert.equal(figures.drawCalls, 22, 'the most draw calls of any frame');
   assert.equal(figures.instances, 420);

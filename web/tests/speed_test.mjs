@@ -182,7 +182,8 @@ function printSideBySide(side) {
 function printThrottled(phone) {
   figures.push(`phone CPU (x ${phone.slowdown}), ${phone.seconds} s walking and mining, ${phone.frames} frames: JS per frame `
     + `95th percentile ${fixed(phone.p95)} ms (bar ${phone.p95Bar} ms), median ${fixed(phone.total)} ms; frame interval median `
-    + `${fixed(phone.interval, 1)} ms, 95th percentile ${fixed(phone.intervalP95, 1)} ms (software WebGL)`);
+    + `${fixed(phone.interval, 1)} ms, 95th percentile ${fixed(phone.intervalP95, 1)} ms (software WebGL); 95th percentiles `
+    + `of the parts: step ${fixed(phone.partsP95[0])} ms, copy ${fixed(phone.partsP95[1])} ms, render ${fixed(phone.partsP95[2])} ms`);
 }
 
 /// Runs on the server of its own (see the top), not on the one the other suites share.

@@ -113,6 +113,8 @@ function speedRows({ sideBySide: side, throttled: phone }) {
     rowsOfIt.push(
       [`a phone's CPU (chromium slowed × ${phone.slowdown}): the page's JavaScript per frame over ${phone.seconds} s of walking and `
         + `mining, ${phone.frames} frames: 95th percentile (median)`, `${fixed(phone.p95)} ms (${fixed(phone.total)} ms)`, `${phone.p95Bar} ms`],
+      ["the same run's 95th percentiles of the parts apart: the core's step, the snapshot copy, `render()`",
+        (phone.partsP95 ?? []).map((value) => `${fixed(value)} ms`).join(', '), ''],
       ['the same run\'s frame interval, one animation frame to the next, software WebGL: median, 95th percentile',
         `${fixed(phone.interval, 1)} ms, ${fixed(phone.intervalP95, 1)} ms`, ''],
     );
