@@ -23,3 +23,10 @@ export function summary(record) {
     drawCalls: Math.max(0, ...record.drawCalls), instances: median(record.instances), canvas: record.canvas,
   };
 }
+
+/// The recordings of several rounds of one page as one: their frames together, the first's canvas.
+export const pooled = (records) => ({
+  parts: records.flatMap((record) => record.parts), intervals: records.flatMap((record) => record.intervals),
+  drawCalls: records.flatMap((record) => record.drawCalls), instances: records.flatMap((record) => record.instances),
+  canvas: records[0].canvas,
+});

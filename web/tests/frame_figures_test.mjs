@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import { percentile, summary } from './frame_figures.mjs';
+import { percentile, pooled, summary } from './frame_figures.mjs';
 
 test('percentiles are nearest-rank times some frame took', () => {
   const cases = [
@@ -42,4 +42,13 @@ test("a page's frames: each total is its step, copy and render; the parts' media
   assert.deepEqual([figures.interval, figures.intervalP95], [17, 50]);
   assert.equal(figures.drawCalls, 22, 'the most draw calls of any frame');
   assert.equal(figures.instances, 420);
+});
+
+test('rounds pooled are their frames together, not a median of their medians', () => {
+  const round = (times) => ({ parts: times.map((time) => [0, 0, time]), intervals: times, drawCalls: [1], instances: [9], canvas: [4, 2] });
+  const figures = summary(pooled([round([1, 1, 1]), round([5, 6])]));
+  assert.equal(figures.frames, 5);
+  assert.equal(figures.total, 1, 'three of the five frames took 1 ms');
+  assert.equal(figures.intervalP95, 6);
+  assert.deepEqual(figures.canvas, [4, 2]);
 });

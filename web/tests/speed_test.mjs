@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 import {
   DIST, PHONE, LOAD_TIMEOUT, figures, note, runCase, check, openPage, waitForGame, gameState, Stick, serveFolders,
 } from './support.mjs';
-import { median, summary } from './frame_figures.mjs';
+import { median, pooled, summary } from './frame_figures.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const FOLDERS = {
@@ -102,6 +102,8 @@ async function walkAndMine(page, seconds) {
   return tally;
 }
 
+/// One run of the game page, walking and mining for `seconds` on a CPU slowed `slowdown` times:
+/// its recording and the ore it picked up and sold.
 async function gameRound(browser, url, seconds, slowdown = 1) {
   const { context, page, errors } = await openPage(browser, url, PHONE);
   try {
@@ -117,12 +119,13 @@ async function gameRound(browser, url, seconds, slowdown = 1) {
     check(record.isolated, 'the game page is not cross-origin isolated: its timings would be tenths of a millisecond');
     check(tally.picked > 0, `the miner picked up no ore in ${seconds} s of walking into the rock`);
     check(record.parts.length > 0, 'the game page recorded no frame');
-    return { ...summary(record), ...tally };
+    return { record, ...tally };
   } finally {
     await context.close();
   }
 }
 
+/// One run of the baseline page drawing `instances` boxes: its recording.
 async function baselineRound(browser, url, instances) {
   const { context, page, errors } = await openPage(browser, `${url}bench/baseline.html?instances=${instances}`, PHONE);
   try {
@@ -132,40 +135,37 @@ async function baselineRound(browser, url, instances) {
     const record = await stopRecording(page);
     check(errors.length === 0, `console errors on the baseline page:\n${errors.join('\n')}`);
     check(record.isolated, 'the baseline page is not cross-origin isolated: its timings would be tenths of a millisecond');
-    return summary(record);
+    check(record.parts.length > 0, 'the baseline page recorded no frame');
+    return record;
   } finally {
     await context.close();
   }
 }
 
-/// The same figure of every round, pooled over their frames.
-const pooled = (rounds, pick) => pick(rounds.flatMap((round) => round.totals));
-
+/// Game and baseline in turn, each baseline drawing as many boxes as the game round before it.
 async function sideBySide(browser, url) {
   const games = [];
   const baselines = [];
   for (let round = 0; round < ROUNDS; round++) {
     const game = await gameRound(browser, url, ROUND_SECONDS);
     games.push(game);
-    baselines.push(await baselineRound(browser, url, Math.max(1, Math.round(game.instances))));
+    baselines.push(await baselineRound(browser, url, Math.max(1, Math.round(median(game.record.instances)))));
   }
-  for (const [game, baseline] of games.map((game, i) => [game, baselines[i]])) {
-    check(String(game.canvas) === String(baseline.canvas),
-      `the baseline drew on a ${baseline.canvas.join(' x ')} canvas, the game on ${game.canvas.join(' x ')}`);
-    check(baseline.drawCalls === 1, `the baseline made ${baseline.drawCalls} draw calls a frame, not its one`);
-  }
-  const drawCalls = Math.max(...games.map((game) => game.drawCalls));
-  check(drawCalls > 0 && drawCalls <= DRAW_CALL_BUDGET, `${drawCalls} draw calls a frame while walking and mining`);
-  const game = pooled(games, median);
-  const baseline = pooled(baselines, median);
-  const parts = (pick) => median(games.map(pick));
+  games.forEach(({ record }, i) => {
+    check(String(record.canvas) === String(baselines[i].canvas),
+      `the baseline drew on a ${baselines[i].canvas.join(' x ')} canvas, the game on ${record.canvas.join(' x ')}`);
+  });
+  const game = summary(pooled(games.map(({ record }) => record)));
+  const baseline = summary(pooled(baselines));
+  check(baseline.drawCalls === 1, `the baseline made ${baseline.drawCalls} draw calls a frame, not its one`);
+  check(game.drawCalls > 0 && game.drawCalls <= DRAW_CALL_BUDGET, `${game.drawCalls} draw calls a frame while walking and mining`);
   return {
-    rounds: ROUNDS, seconds: ROUND_SECONDS, frames: games.reduce((sum, g) => sum + g.frames, 0),
-    baselineFrames: baselines.reduce((sum, b) => sum + b.frames, 0), game, baseline, ratio: game / baseline,
-    ratioBar: RATIO_BAR, step: parts((g) => g.step), copy: parts((g) => g.copy), render: parts((g) => g.render),
-    baselineCopy: median(baselines.map((b) => b.copy)), baselineRender: median(baselines.map((b) => b.render)),
-    drawCalls, drawCallBudget: DRAW_CALL_BUDGET, instances: games.map((g) => Math.round(g.instances)),
-    canvas: games[0].canvas, picked: games.reduce((sum, g) => sum + g.picked, 0),
+    rounds: ROUNDS, seconds: ROUND_SECONDS, frames: game.frames, baselineFrames: baseline.frames,
+    game: game.total, baseline: baseline.total, ratio: game.total / baseline.total, ratioBar: RATIO_BAR,
+    step: game.step, copy: game.copy, render: game.render, baselineCopy: baseline.copy, baselineRender: baseline.render,
+    drawCalls: game.drawCalls, drawCallBudget: DRAW_CALL_BUDGET, canvas: game.canvas,
+    instances: games.map(({ record }) => Math.round(median(record.instances))),
+    picked: games.reduce((sum, { picked }) => sum + picked, 0),
   };
 }
 
@@ -197,9 +197,9 @@ export async function suite(browser) {
       printSideBySide(speed.sideBySide);
     });
     await runCase(`walking and mining for ${THROTTLED_SECONDS} s on a phone's CPU (chromium slowed x ${PHONE_CPU_SLOWDOWN})`, async () => {
-      const run = await gameRound(browser, url, THROTTLED_SECONDS, PHONE_CPU_SLOWDOWN);
-      const { totals, canvas, ...figuresOfRun } = run;
-      speed.throttled = { ...figuresOfRun, slowdown: PHONE_CPU_SLOWDOWN, seconds: THROTTLED_SECONDS, p95Bar: THROTTLED_P95_BAR_MS };
+      const { record, ...tally } = await gameRound(browser, url, THROTTLED_SECONDS, PHONE_CPU_SLOWDOWN);
+      const { totals, canvas, ...figuresOfRun } = summary(record);
+      speed.throttled = { ...figuresOfRun, ...tally, slowdown: PHONE_CPU_SLOWDOWN, seconds: THROTTLED_SECONDS, p95Bar: THROTTLED_P95_BAR_MS };
       printThrottled(speed.throttled);
     });
   } finally {
