@@ -24,6 +24,9 @@
 #                       Lighthouse's mobile audit of the page as `make play` serves it
 #   make web-report     writes the figures of the last browser test run (web/test-results/
 #                       figures.json) into README.md's "In the browser" subsection
+#   make web-bench      the browser speed suite alone: the page's JavaScript per frame beside a
+#                       plain three.js page of its boxes, then on a CPU slowed four times; prints
+#                       its figures and keeps none (make test-web runs it too, for the README)
 #   make sim            the autoplay bot plays MINUTES game minutes (default 20) with SEED,
 #                       progress and build lines on stderr, only the report on stdout;
 #                       SIM_ARGS for more flags
@@ -88,7 +91,7 @@ SKIP_FUZZ    = [ "$${LODESTRIDE_SKIP_FUZZ:-0}" = 1 ] || ! command -v clang++-14 
                [ ! -f "$$(clang++-14 -print-file-name=libclang_rt.fuzzer-$$(uname -m).a)" ]
 
 .NOTPARALLEL:
-.PHONY: setup native test test-sanitize test-web web-report wasm wasm-configure wasm-smoke web play sim soak \
+.PHONY: setup native test test-sanitize test-web web-report web-bench wasm wasm-configure wasm-smoke web play sim soak \
         kill-test fuzz-build fuzz fuzz-report bench bench-report clean
 
 setup:
@@ -182,6 +185,9 @@ play: web
 
 test-web: web
 	cd web && npm test
+
+web-bench: web
+	cd web && node bench/run.mjs
 
 # Measures nothing: it reads what the last `make test-web` wrote.
 web-report:

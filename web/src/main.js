@@ -32,11 +32,17 @@ async function loadCore(downloads) {
 }
 
 /// Running means (over the last 600 frames or so) of the page's own CPU time per frame, in ms,
-/// for the README's figures and the tests.
+/// for the README's figures and the tests; and `recent`, the step, copy and render of each of
+/// the last RECENT_FRAMES frames, frame n (counted from 0) at 3 * (n % RECENT_FRAMES).
+const RECENT_FRAMES = 1024;
 function makeStats() {
-  const stats = { frames: 0, step: 0, copy: 0, render: 0, drawCalls: 0 };
+  const stats = { frames: 0, step: 0, copy: 0, render: 0, drawCalls: 0, recent: new Float32Array(3 * RECENT_FRAMES) };
   const mean = (old, value) => old + (value - old) / Math.min(stats.frames, 600);
   stats.add = (step, copy, render, calls) => {
+    const at = 3 * (stats.frames % RECENT_FRAMES);
+    stats.recent[at] = step;
+    stats.recent[at + 1] = copy;
+    stats.recent[at + 2] = render;
     stats.frames += 1;
     stats.step = mean(stats.step, step);
     stats.copy = mean(stats.copy, copy);

@@ -16,9 +16,11 @@ import * as hud from './hud_test.mjs';
 import * as loading from './loading_test.mjs';
 import * as look from './look_test.mjs';
 import * as sounds from './sound_test.mjs';
+import * as visuals from './visuals_test.mjs';
+import * as speed from './speed_test.mjs';
 import { audit } from './lighthouse_audit.mjs';
 
-const SUITES = [firstSession, firstMinutes, feel, fossils, hud, loading, look, sounds];
+const SUITES = [firstSession, firstMinutes, feel, fossils, hud, loading, look, sounds, visuals, speed];
 const FIGURES = join(RESULTS, 'figures.json');
 
 /// What the figures were measured on, which a reader needs to weigh the timings.

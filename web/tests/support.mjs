@@ -26,13 +26,20 @@ const TYPES = {
 };
 
 /// web/dist on a free port of the loopback.
-export function serveDist() {
+export const serveDist = () => serveFolders({ '/': DIST });
+
+/// Folders on a free port of the loopback, each under its URL prefix ({ '/three/': folder });
+/// the longest prefix that fits a request serves it. `headers` go with every file.
+export function serveFolders(mounts, headers = {}) {
+  const prefixes = Object.keys(mounts).sort((a, b) => b.length - a.length);
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
-    const file = join(DIST, path.endsWith('/') ? `${path}index.html` : path);
+    const prefix = prefixes.find((start) => path.startsWith(start)) ?? '/';
+    const local = path.slice(prefix.length);
+    const file = join(mounts[prefix], local === '' || local.endsWith('/') ? `${local}index.html` : local);
     try {
       const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
+      response.writeHead(200, { ...headers, 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
       response.end(body);
     } catch {
       response.writeHead(404);

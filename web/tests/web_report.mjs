@@ -1,17 +1,21 @@
 // Writes the figures of the last browser test run (test-results/figures.json, written by
-// run.mjs) into README.md's "In the browser" subsection, between its web-report markers, with
-// the date and the machine they were measured on. `make web-report` runs it; it measures nothing.
+// run.mjs) into README.md's "In the browser" subsection, between its web-report markers, and
+// the speed suite's (the page beside plain three.js, and on a phone's CPU) between its
+// web-speed markers, each with the date and the machine they were measured on. `make
+// web-report` runs it; it measures nothing.
 //
 //   node web/tests/web_report.mjs
 import { readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const FIGURES = join(here, '..', 'test-results', 'figures.json');
 const README = join(here, '..', '..', 'README.md');
-const BEGIN = '<!-- web-report:begin -->';
-const END = '<!-- web-report:end -->';
+export const SECTIONS = {
+  report: ['<!-- web-report:begin -->', '<!-- web-report:end -->'],
+  speed: ['<!-- web-speed:begin -->', '<!-- web-speed:end -->'],
+};
 
 function fail(message) {
   console.error(`web_report.mjs: ${message}`);
@@ -78,21 +82,59 @@ function rows({ frame, memory, coldLoad, throttled, lighthouse }) {
   return table;
 }
 
+/// When and on what the run measured.
+function measuredOn(run) {
+  const { machine } = run;
+  return `Measured by \`make test-web\` on ${run.date.slice(0, 10)} on ${machine.processor} (${machine.processors} processors), `
+    + `load average ${machine.loadAverage} at the start; headless Debian chromium ${machine.chromium} (WebGL on SwiftShader), `
+    + `Node.js ${machine.node}.`;
+}
+
+const markdownTable = (rowsOfIt) => ['| what | measured | bar |', '| --- | --- | --- |', ...rowsOfIt.map((row) => `| ${row.join(' | ')} |`)];
+const fixed = (value, digits = 2) => (typeof value === 'number' ? value.toFixed(digits) : '?');
+
+/// The speed suite's rows: the page beside the baseline, then on the slowed CPU.
+function speedRows({ sideBySide: side, throttled: phone }) {
+  const rowsOfIt = [];
+  if (side) {
+    rowsOfIt.push(
+      [`the page's JavaScript per frame (step + snapshot copy + render) while walking and mining, median of ${side.frames} frames `
+        + `over ${side.rounds} rounds of ${side.seconds} s`, `${fixed(side.game)} ms`, ''],
+      [`plain three.js drawing as many boxes (${side.instances.join(', ')}) in one InstancedMesh on the same `
+        + `${side.canvas.join(' × ')} canvas, its rounds between the game's: median of ${side.baselineFrames} frames`, `${fixed(side.baseline)} ms`, ''],
+      ['the page against plain three.js', `× ${fixed(side.ratio)}`, `× ${side.ratioBar}`],
+      ["the page's parts (medians): the core's step, the snapshot copy, `render()`",
+        `${fixed(side.step, 3)} ms, ${fixed(side.copy, 3)} ms, ${fixed(side.render, 3)} ms`, ''],
+      ['the snapshot copy against the step', `× ${fixed(side.copy / side.step)}`, ''],
+      ['draw calls per frame while walking and mining, at most', String(side.drawCalls), String(side.drawCallBudget)],
+    );
+  }
+  if (phone) {
+    rowsOfIt.push(
+      [`a phone's CPU (chromium slowed × ${phone.slowdown}): the page's JavaScript per frame over ${phone.seconds} s of walking and `
+        + `mining, ${phone.frames} frames: 95th percentile (median)`, `${fixed(phone.p95)} ms (${fixed(phone.total)} ms)`, `${phone.p95Bar} ms`],
+      ["the same run's 95th percentiles of the parts apart: the core's step, the snapshot copy, `render()`",
+        (phone.partsP95 ?? []).map((value) => `${fixed(value)} ms`).join(', '), ''],
+      ['the same run\'s frame interval, one animation frame to the next, software WebGL: median, 95th percentile',
+        `${fixed(phone.interval, 1)} ms, ${fixed(phone.intervalP95, 1)} ms`, ''],
+    );
+  }
+  return rowsOfIt;
+}
+
+export function speedReport(run) {
+  const speed = run.figures.speed ?? {};
+  const rowsOfIt = speedRows(speed);
+  if (!rowsOfIt.length) return `${measuredOn(run)} The speed suite measured nothing in that run.`;
+  return [measuredOn(run), '', ...markdownTable(rowsOfIt)].join('\n');
+}
+
 function report(run) {
-  const { machine, figures } = run;
-  const day = run.date.slice(0, 10);
+  const { figures } = run;
   const outcome = run.failed.length
     ? `${run.cases - run.failed.length} of ${run.cases} browser cases passed; failed: ${run.failed.join('; ')}.`
     : `All ${run.cases} browser cases passed.`;
-  const lines = [
-    `Measured by \`make test-web\` on ${day} on ${machine.processor} (${machine.processors} processors), load average `
-      + `${machine.loadAverage} at the start; headless Debian chromium ${machine.chromium} (WebGL on SwiftShader), `
-      + `Node.js ${machine.node}. ${outcome}`,
-    '',
-    '| what | measured | bar |',
-    '| --- | --- | --- |',
-    ...rows(figures).map((row) => `| ${row.join(' | ')} |`),
-  ];
+  const lines = [`${measuredOn(run)} ${outcome}`, '', ...markdownTable(rows(figures))];
   const notes = [];
   if (figures.wasm) notes.push(`The \`.wasm\` is ${grouped(figures.wasm.built)} bytes built (${grouped(figures.wasm.brotli)} with brotli).`);
   if (figures.listening) {
@@ -105,16 +147,27 @@ function report(run) {
   return lines.join('\n');
 }
 
+/// `readme` with the text between the markers `[begin, end]` replaced by `text`.
+export function replaceSection(readme, [begin, end], text) {
+  const from = readme.indexOf(begin);
+  const to = readme.indexOf(end);
+  if (from < 0 || to < from) throw new Error(`README.md has no ${begin} ... ${end} section`);
+  return `${readme.slice(0, from + begin.length)}\n${text}\n${readme.slice(to)}`;
+}
+
 function main() {
   if (!existsSync(FIGURES)) fail(`${FIGURES} is missing: run the browser tests first (make test-web)`);
   const run = JSON.parse(readFileSync(FIGURES, 'utf8'));
-  const readme = readFileSync(README, 'utf8');
-  const begin = readme.indexOf(BEGIN);
-  const end = readme.indexOf(END);
-  if (begin < 0 || end < begin) fail(`README.md has no ${BEGIN} ... ${END} section`);
-  const text = `${readme.slice(0, begin + BEGIN.length)}\n${report(run)}\n${readme.slice(end)}`;
-  writeFileSync(README, text);
+  let readme = readFileSync(README, 'utf8');
+  try {
+    readme = replaceSection(readme, SECTIONS.report, report(run));
+    readme = replaceSection(readme, SECTIONS.speed, speedReport(run));
+  } catch (error) {
+    fail(error.message);
+  }
+  writeFileSync(README, readme);
   console.log(`README.md: the browser figures of ${run.date.slice(0, 10)} written`);
 }
 
-main();
+// Imported by its test, it only lends its writers.
+if (import.meta.url === pathToFileURL(process.argv[1]).href) main();
