@@ -173,7 +173,7 @@ void PhysicsWorld::Register(Rigidbody& body) {
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
   std::erase(bodies_, &body);
-  body.sleeping_ = false;
+  Wake(body);
   while (!body.colliders_.empty()) {
     const int id = body.colliders_.back();
     Rigidbody* next = ColliderAt(id).AttachedBody();
@@ -305,11 +305,6 @@ bool PhysicsWorld::Accepts(const Proxy& proxy, const QueryFilter& filter) {
 QueryFilter PhysicsWorld::Resolved(QueryFilter filter, int usual) {
   if (!filter.layerMask) filter.layerMask = usual;
   return filter;
-}
-
-size_t PhysicsWorld::SleepingBodyCount() const {
-  return static_cast<size_t>(std::count_if(bodies_.begin(), bodies_.end(),
-                                           [](const Rigidbody* body) { return body->sleeping_; }));
 }
 
 // ---- The step -------------------------------------------------------------------------------

@@ -123,7 +123,7 @@ class PhysicsWorld final : public SceneSystem {
   /// Enabled colliders and bodies (diagnostics, benchmarks).
   size_t ColliderCount() const { return proxies_.size() - freeProxies_.size(); }
   size_t BodyCount() const { return bodies_.size(); }
-  size_t SleepingBodyCount() const;
+  size_t SleepingBodyCount() const { return sleepingBodies_; }
   /// Trigger pairs touching after the last step.
   size_t TriggerPairCount() const { return triggers_.PairCount(); }
 
@@ -309,6 +309,8 @@ class PhysicsWorld final : public SceneSystem {
   /// This step's dynamic bodies, in registration order: the only ones a step may move. Nothing
   /// between reading the bodies and moving them turns a body kinematic or dynamic.
   std::vector<Rigidbody*> dynamicBodies_;
+  /// Bodies of bodies_ asleep, counted as they fall asleep and wake.
+  size_t sleepingBodies_ = 0;
   ColliderGrid grid_{kDefaultCellSize};
   TriggerContacts triggers_{*this};
   uint64_t nextOrder_ = 1;

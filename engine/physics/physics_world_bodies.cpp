@@ -210,6 +210,7 @@ void PhysicsWorld::CountRest(Rigidbody& body, float step) {
 }
 
 void PhysicsWorld::FallAsleep(Rigidbody& body) {
+  if (!body.sleeping_) ++sleepingBodies_;
   body.sleeping_ = true;
   body.velocity = Vector3::Zero();
   body.sleptWithGravity_ = body.useGravity;
@@ -221,6 +222,7 @@ void PhysicsWorld::FallAsleep(Rigidbody& body) {
 }
 
 void PhysicsWorld::Wake(Rigidbody& body) {
+  if (body.sleeping_) --sleepingBodies_;
   body.sleeping_ = false;
   body.restTime_ = 0.0f;
 }

@@ -326,6 +326,36 @@ TEST_F(SleepTest, ASleepingPieceStaysInTheVolumeItLiesInUntilTheVolumeMoves) {
   EXPECT_TRUE(piece.IsSleeping()) << "a trigger moving over it holds nothing and moves nothing";
 }
 
+TEST_F(SleepTest, ASleepingPieceThatLeavesTheWorldNoLongerCountsAsAsleep) {
+  using Act = std::function<void(Rigidbody& piece)>;
+  const struct {
+    const char* name;
+    Act act;
+  } cases[] = {
+      {"its body disabled", [](Rigidbody& p) { p.SetEnabled(false); }},
+      {"its body destroyed", [](Rigidbody& p) { Engine::Destroy(p); }},
+      {"deactivated", [](Rigidbody& p) { p.Owner().SetActive(false); }},
+      {"destroyed", [](Rigidbody& p) { Engine::Destroy(p.Owner()); }},
+  };
+  AddGround(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rigidbody& leaving = AddPiece("Leaving", {0, 0.5f, 0});
+    Rigidbody& staying = AddPiece("Staying", {2, 0.5f, 0});
+    const Engine::Ref<Engine::SceneObject> objects[] = {&leaving.Owner(), &staying.Owner()};
+    ASSERT_TRUE(StepUntilAsleep(leaving) && staying.IsSleeping());
+    ASSERT_EQ(world.SleepingBodyCount(), 2u);
+    c.act(leaving);
+    Step();
+    EXPECT_EQ(world.SleepingBodyCount(), 1u);
+    for (const auto& object : objects) {
+      if (object) Engine::Destroy(*object);
+    }
+    Step();
+    EXPECT_EQ(world.SleepingBodyCount(), 0u);
+  }
+}
+
 TEST_F(SleepTest, NoPieceStaysAsleepInTheAirWhileItsFloorIsMinedAway) {
   Engine::Random::InitState(21);
   AddGround(-3);
@@ -348,6 +378,9 @@ TEST_F(SleepTest, NoPieceStaysAsleepInTheAirWhileItsFloorIsMinedAway) {
     for (const Rigidbody* piece : pieces) {
       EXPECT_TRUE(!piece->IsSleeping() || Supported(*piece)) << "at " << PositionOf(*piece).y;
     }
+    const auto asleep = std::count_if(pieces.begin(), pieces.end(),
+                                      [](const Rigidbody* piece) { return piece->IsSleeping(); });
+    EXPECT_EQ(world.SleepingBodyCount(), static_cast<size_t>(asleep));
   };
   // The floor is mined block by block in a random order, each block in one of the ways a
   // block leaves, a few steps apart.
