@@ -241,7 +241,8 @@ class PhysicsWorld final : public SceneSystem {
   void ReadBodyColliders();
   bool BodyChangedHands(int proxy) const;
   /// False when the collider's transform has not changed since it was last looked at: it has
-  /// then neither moved nor changed hands.
+  /// then neither moved nor changed hands (re-parenting it or anything above it changes the
+  /// stamp, and a body enabled or disabled the world hears of at once).
   bool MayHaveMoved(int proxy) const;
   /// True when the collider is to be read again: fresh, or its transform is no longer where it
   /// was read.
