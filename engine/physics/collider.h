@@ -6,11 +6,12 @@
 // When the world reads where a collider is: when it becomes enabled, when SyncTransform() is
 // called, and for one with a body (a Rigidbody on its object or a parent) also at the first
 // physics step after it joined that body and at every step after its transform moved, turned or
-// scaled (the world compares where the transform is with where it was read). So thousands of
-// blocks cost nothing while they stand still, and a lying piece costs a comparison. The pool
-// places blocks while they are inactive and then activates them, which needs no call; code that
-// moves, turns or scales a collider without body, or resizes any collider or switches its
-// `isTrigger` once it has been read, afterwards calls SyncTransform().
+// scaled (the world looks at the transform's world stamp, and only when that changed compares
+// where the transform is with where it was read). So thousands of blocks cost nothing while they
+// stand still, and a lying piece costs a stamp comparison. The pool places blocks while they are
+// inactive and then activates them, which needs no call; code that moves, turns or scales a
+// collider without body, or resizes any collider or switches its `isTrigger` once it has been
+// read, afterwards calls SyncTransform().
 #pragma once
 
 #include "engine/core/behaviour.h"

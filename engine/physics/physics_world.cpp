@@ -103,6 +103,7 @@ void PhysicsWorld::Register(Collider& collider) {
     id = static_cast<int>(proxies_.size());
     proxies_.emplace_back();
     watches_.emplace_back();
+    placements_.emplace_back();
     obstacles_.emplace_back();
   } else {
     id = freeProxies_.back();
@@ -117,7 +118,8 @@ void PhysicsWorld::Register(Collider& collider) {
   collider.proxy_ = id;
   obstacles_[static_cast<size_t>(id)].valid = false;
   AttachBody(id, collider.AttachedBody());
-  watch.placement = PlacementOf(*watch.transform);
+  placements_[static_cast<size_t>(id)] = PlacementOf(*watch.transform);
+  watch.stamp = watch.transform->WorldStamp();
   proxy.shape = collider.WorldShape();
   proxy.bounds = proxy.shape.WorldBounds();
   proxy.trigger = collider.isTrigger;
@@ -171,7 +173,7 @@ void PhysicsWorld::Register(Rigidbody& body) {
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
   std::erase(bodies_, &body);
-  body.sleeping_ = false;
+  Wake(body);
   while (!body.colliders_.empty()) {
     const int id = body.colliders_.back();
     Rigidbody* next = ColliderAt(id).AttachedBody();
@@ -240,7 +242,8 @@ void PhysicsWorld::ReadShape(int id) {
   Proxy& proxy = proxies_[static_cast<size_t>(id)];
   const Listing before = ListingOf(proxy);
   Watch& watch = watches_[static_cast<size_t>(id)];
-  watch.placement = PlacementOf(*watch.transform);
+  placements_[static_cast<size_t>(id)] = PlacementOf(*watch.transform);
+  watch.stamp = watch.transform->WorldStamp();
   watch.fresh = false;
   proxy.shape = proxy.collider->WorldShape();
   proxy.trigger = proxy.collider->isTrigger;
@@ -304,18 +307,13 @@ QueryFilter PhysicsWorld::Resolved(QueryFilter filter, int usual) {
   return filter;
 }
 
-size_t PhysicsWorld::SleepingBodyCount() const {
-  return static_cast<size_t>(std::count_if(bodies_.begin(), bodies_.end(),
-                                           [](const Rigidbody* body) { return body->sleeping_; }));
-}
-
 // ---- The step -------------------------------------------------------------------------------
 
 void PhysicsWorld::PhysicsStep(float step) {
   CatchUpWithLayerMatrix();
   ReadBodies();
-  for (Rigidbody* body : bodies_) {
-    if (!body->isKinematic && !body->sleeping_) MoveBody(*body, step);
+  for (Rigidbody* body : dynamicBodies_) {
+    if (!body->sleeping_) MoveBody(*body, step);
   }
   FindTriggerPairs();
   triggers_.Deliver();

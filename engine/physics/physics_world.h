@@ -15,7 +15,8 @@
 // One step, after the behaviours' OnPhysicsStep (physics_world_bodies.cpp):
 // 1. Bodies given a MovePosition go there, bodies changed by code while asleep wake, and the
 //    colliders with a body whose transform moved, turned or scaled since they were read are
-//    read again into the grid (collider_grid.h); the others cost a comparison.
+//    read again into the grid (collider_grid.h); the others cost a look at their transform's
+//    world stamp. Only the dynamic bodies among them go on to the next part.
 // 2. Each awake dynamic body, in registration order: gravity, drag and frozen axes change its
 //    velocity; it moves in sub-steps no longer than half its thinnest solid collider, and after
 //    each one it is pushed out of every fixed solid collider it overlaps (no body, or a kinematic
@@ -122,7 +123,7 @@ class PhysicsWorld final : public SceneSystem {
   /// Enabled colliders and bodies (diagnostics, benchmarks).
   size_t ColliderCount() const { return proxies_.size() - freeProxies_.size(); }
   size_t BodyCount() const { return bodies_.size(); }
-  size_t SleepingBodyCount() const;
+  size_t SleepingBodyCount() const { return sleepingBodies_; }
   /// Trigger pairs touching after the last step.
   size_t TriggerPairCount() const { return triggers_.PairCount(); }
 
@@ -172,8 +173,9 @@ class PhysicsWorld final : public SceneSystem {
   struct Watch {
     const Transform* transform = nullptr;
     const Transform* bodyTransform = nullptr;
-    /// Where `transform` was when the shape was read.
-    Placement placement;
+    /// `transform`'s world stamp when it was last looked at: while it holds, the collider has
+    /// neither moved nor been re-parented, and the step looks no further.
+    uint64_t stamp = 0;
     /// Parents from `transform` up to the body's (-1: none, or more than one).
     int bodyDepth = -1;
     /// Joined its body since it was last read: it is read again at the next step, so fields
@@ -238,7 +240,13 @@ class PhysicsWorld final : public SceneSystem {
   void ReadBodies();
   void ReadBodyColliders();
   bool BodyChangedHands(int proxy) const;
-  bool PlacementMoved(int proxy) const;
+  /// False when the collider's transform has not changed since it was last looked at: it has
+  /// then neither moved nor changed hands (re-parenting it or anything above it changes the
+  /// stamp, and a body enabled or disabled the world hears of at once).
+  bool MayHaveMoved(int proxy) const;
+  /// True when the collider is to be read again: fresh, or its transform is no longer where it
+  /// was read.
+  bool PlacementMoved(int proxy);
   void RelistBody(Rigidbody& body);
   void MoveBody(Rigidbody& body, float step);
   /// Adds to `moved` (how far the body went in this step) what gets it out of fixed colliders.
@@ -287,6 +295,10 @@ class PhysicsWorld final : public SceneSystem {
   std::vector<int> freeProxies_;
   /// By proxy slot.
   std::vector<Watch> watches_;
+  /// By proxy slot, for colliders with a body: where the transform was, to the bit, when the
+  /// shape was read. Looked at only once the stamp says it may have moved, so a transform set
+  /// to where it already was is no move.
+  std::vector<Placement> placements_;
   /// By proxy slot; kept when a slot is freed, so a pooled collider taken again allocates nothing.
   std::vector<Obstacles> obstacles_;
   /// Proxies of colliders with a body, by registration order.
@@ -295,6 +307,11 @@ class PhysicsWorld final : public SceneSystem {
   /// and a few falling pieces, the volumes the bodies carry) looks at each instead of the grid.
   std::array<std::vector<int>, ColliderGrid::kKindCount> ofKind_;
   std::vector<Rigidbody*> bodies_;
+  /// This step's dynamic bodies, in registration order: the only ones a step may move. Nothing
+  /// between reading the bodies and moving them turns a body kinematic or dynamic.
+  std::vector<Rigidbody*> dynamicBodies_;
+  /// Bodies of bodies_ asleep, counted as they fall asleep and wake.
+  size_t sleepingBodies_ = 0;
   ColliderGrid grid_{kDefaultCellSize};
   TriggerContacts triggers_{*this};
   uint64_t nextOrder_ = 1;

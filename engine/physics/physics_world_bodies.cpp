@@ -48,6 +48,7 @@ void PhysicsWorld::CatchUpWithLayerMatrix() {
 }
 
 void PhysicsWorld::ReadBodies() {
+  dynamicBodies_.clear();
   for (Rigidbody* body : bodies_) {
     if (body->pendingPosition_) {
       body->GetTransform().SetPosition(*body->pendingPosition_);
@@ -56,6 +57,7 @@ void PhysicsWorld::ReadBodies() {
     }
     if (body->isKinematic != body->listedKinematic_) RelistBody(*body);
     if (body->sleeping_ && ChangedWhileAsleep(*body)) Wake(*body);
+    if (!body->isKinematic) dynamicBodies_.push_back(body);
   }
   ReadBodyColliders();
 }
@@ -64,6 +66,7 @@ void PhysicsWorld::ReadBodyColliders() {
   // A collider re-parented under another body (or away from its own) changes hands here.
   rebodied_.clear();
   for (int id : bodyProxies_) {
+    if (!MayHaveMoved(id)) continue;
     if (BodyChangedHands(id)) {
       rebodied_.push_back(id);
     } else if (PlacementMoved(id)) {
@@ -85,9 +88,18 @@ bool PhysicsWorld::BodyChangedHands(int id) const {
   return ColliderAt(id).AttachedBody() != BodyAt(id);
 }
 
-bool PhysicsWorld::PlacementMoved(int id) const {
+bool PhysicsWorld::MayHaveMoved(int id) const {
   const Watch& watch = watches_[static_cast<size_t>(id)];
-  return watch.fresh || !(PlacementOf(*watch.transform) == watch.placement);
+  return watch.fresh || watch.transform->WorldStamp() != watch.stamp;
+}
+
+bool PhysicsWorld::PlacementMoved(int id) {
+  if (!MayHaveMoved(id)) return false;
+  Watch& watch = watches_[static_cast<size_t>(id)];
+  if (watch.fresh) return true;
+  // Set again to where it was, or a parent moved and back: no move to read.
+  watch.stamp = watch.transform->WorldStamp();
+  return !(PlacementOf(*watch.transform) == placements_[static_cast<size_t>(id)]);
 }
 
 void PhysicsWorld::RelistBody(Rigidbody& body) {
@@ -198,6 +210,7 @@ void PhysicsWorld::CountRest(Rigidbody& body, float step) {
 }
 
 void PhysicsWorld::FallAsleep(Rigidbody& body) {
+  if (!body.sleeping_) ++sleepingBodies_;
   body.sleeping_ = true;
   body.velocity = Vector3::Zero();
   body.sleptWithGravity_ = body.useGravity;
@@ -209,6 +222,7 @@ void PhysicsWorld::FallAsleep(Rigidbody& body) {
 }
 
 void PhysicsWorld::Wake(Rigidbody& body) {
+  if (body.sleeping_) --sleepingBodies_;
   body.sleeping_ = false;
   body.restTime_ = 0.0f;
 }

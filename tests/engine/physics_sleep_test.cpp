@@ -164,6 +164,16 @@ TEST_F(SleepTest, WhateverCouldMoveASleepingPieceWakesItAndItComesToRestOnWhatHo
       {"a script moves its transform",
        [](Rigidbody& p, Engine::BoxCollider&) { p.GetTransform().SetPosition({0, 1, 0}); },
        true, kOnBlock},
+      {"a script puts it where it already lies",
+       [](Rigidbody& p, Engine::BoxCollider&) {
+         p.GetTransform().SetPosition(p.GetTransform().Position());
+       },
+       false, kOnBlock},
+      {"the stage it lies in is lifted, leaving the block where it was read",
+       [](Rigidbody& p, Engine::BoxCollider&) {
+         p.GetTransform().Parent()->SetPosition({0, 1, 0});
+       },
+       true, kOnBlock},
       {"it is made kinematic for a step",
        [this](Rigidbody& p, Engine::BoxCollider&) {
          p.isKinematic = true;
@@ -230,13 +240,15 @@ TEST_F(SleepTest, APieceAsleepWithoutGravityFallsOnceGravityPullsItAgain) {
 }
 
 TEST_F(SleepTest, TheMinerWalkingIntoASleepingPieceMeetsItsPickUpVolumeAndWakesIt) {
+  enum class Steer { kVelocity, kTransform, kCarrier };
   const struct {
     const char* name;
-    bool kinematic;
+    Steer steer;
     bool piecePushedAside;
   } cases[] = {
-      {"the miner's dynamic capsule, steered", false, false},
-      {"a kinematic capsule, moved by its transform", true, true},
+      {"the miner's dynamic capsule, steered", Steer::kVelocity, false},
+      {"a kinematic capsule, moved by its transform", Steer::kTransform, true},
+      {"a kinematic capsule, moved by the object it rides on", Steer::kCarrier, true},
   };
   AddGround(0);
   for (const auto& c : cases) {
@@ -251,18 +263,19 @@ TEST_F(SleepTest, TheMinerWalkingIntoASleepingPieceMeetsItsPickUpVolumeAndWakesI
     ASSERT_TRUE(StepUntilAsleep(piece));
     const float restX = PositionOf(piece).x;
 
+    Engine::SceneObject& carrier = Place("Carrier", {0, 0, 0});
     auto& capsule = AddCapsule("Miner", {-3, 1, 0}, 0.4f, 2);
+    capsule.GetTransform().SetParent(&carrier.GetTransform());
     capsule.Owner().AddComponent<EnterProbe>();
-    Rigidbody& miner = AddBody(capsule, c.kinematic);
+    Rigidbody& miner = AddBody(capsule, c.steer != Steer::kVelocity);
     miner.constraints = Engine::RigidbodyConstraints::FreezeRotation;
     TestSupport::Journal().clear();
     bool woke = false;
     for (int step = 0; step < 60; ++step) {
-      if (c.kinematic) {
-        capsule.GetTransform().SetPosition({-3 + 0.06f * static_cast<float>(step + 1), 1, 0});
-      } else {
-        miner.velocity = {3, miner.velocity.y, 0};
-      }
+      const float along = 0.06f * static_cast<float>(step + 1);
+      if (c.steer == Steer::kTransform) capsule.GetTransform().SetPosition({-3 + along, 1, 0});
+      if (c.steer == Steer::kCarrier) carrier.GetTransform().SetPosition({along, 0, 0});
+      if (c.steer == Steer::kVelocity) miner.velocity = {3, miner.velocity.y, 0};
       Step();
       woke = woke || !piece.IsSleeping();
     }
@@ -277,7 +290,7 @@ TEST_F(SleepTest, TheMinerWalkingIntoASleepingPieceMeetsItsPickUpVolumeAndWakesI
     }
     EXPECT_NEAR(PositionOf(piece).y, kRadius, 1e-3f);
     Engine::Destroy(piece.Owner());
-    Engine::Destroy(capsule.Owner());
+    Engine::Destroy(carrier);
     Step();
   }
 }
@@ -313,6 +326,36 @@ TEST_F(SleepTest, ASleepingPieceStaysInTheVolumeItLiesInUntilTheVolumeMoves) {
   EXPECT_TRUE(piece.IsSleeping()) << "a trigger moving over it holds nothing and moves nothing";
 }
 
+TEST_F(SleepTest, ASleepingPieceThatLeavesTheWorldNoLongerCountsAsAsleep) {
+  using Act = std::function<void(Rigidbody& piece)>;
+  const struct {
+    const char* name;
+    Act act;
+  } cases[] = {
+      {"its body disabled", [](Rigidbody& p) { p.SetEnabled(false); }},
+      {"its body destroyed", [](Rigidbody& p) { Engine::Destroy(p); }},
+      {"deactivated", [](Rigidbody& p) { p.Owner().SetActive(false); }},
+      {"destroyed", [](Rigidbody& p) { Engine::Destroy(p.Owner()); }},
+  };
+  AddGround(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rigidbody& leaving = AddPiece("Leaving", {0, 0.5f, 0});
+    Rigidbody& staying = AddPiece("Staying", {2, 0.5f, 0});
+    const Engine::Ref<Engine::SceneObject> objects[] = {&leaving.Owner(), &staying.Owner()};
+    ASSERT_TRUE(StepUntilAsleep(leaving) && staying.IsSleeping());
+    ASSERT_EQ(world.SleepingBodyCount(), 2u);
+    c.act(leaving);
+    Step();
+    EXPECT_EQ(world.SleepingBodyCount(), 1u);
+    for (const auto& object : objects) {
+      if (object) Engine::Destroy(*object);
+    }
+    Step();
+    EXPECT_EQ(world.SleepingBodyCount(), 0u);
+  }
+}
+
 TEST_F(SleepTest, NoPieceStaysAsleepInTheAirWhileItsFloorIsMinedAway) {
   Engine::Random::InitState(21);
   AddGround(-3);
@@ -335,6 +378,9 @@ TEST_F(SleepTest, NoPieceStaysAsleepInTheAirWhileItsFloorIsMinedAway) {
     for (const Rigidbody* piece : pieces) {
       EXPECT_TRUE(!piece->IsSleeping() || Supported(*piece)) << "at " << PositionOf(*piece).y;
     }
+    const auto asleep = std::count_if(pieces.begin(), pieces.end(),
+                                      [](const Rigidbody* piece) { return piece->IsSleeping(); });
+    EXPECT_EQ(world.SleepingBodyCount(), static_cast<size_t>(asleep));
   };
   // The floor is mined block by block in a random order, each block in one of the ways a
   // block leaves, a few steps apart.
