@@ -76,10 +76,13 @@ export async function suite(browser, url) {
         (state) => Math.hypot(state.miner[0] - SOUTH_OF_THE_SPAWN.x, state.miner[2] - SOUTH_OF_THE_SPAWN.z) < 2.5);
       await screenshot(page, 'look-walked');
       const after = await readLook(page);
+      const state = await gameState(page);
+      // Off the pile the far camera takes over, so the view backs away as it follows: the box
+      // keeps to the miner the view is on, not to the camera's own moves.
       const moved = groundDistance(before.target, after.target);
-      const cameraMoved = groundDistance(before.camera, after.camera);
-      check(cameraMoved > 2 && Math.abs(moved - cameraMoved) < 1.5,
-        `the camera moved ${cameraMoved.toFixed(2)} units, the shadow box ${moved.toFixed(2)}`);
+      const fromMiner = groundDistance(after.target, [state.miner[0], 0, -state.miner[2]]);
+      check(moved > 2 && fromMiner < after.span / 2,
+        `the shadow box moved ${moved.toFixed(2)} units and stands ${fromMiner.toFixed(2)} from the miner (half its span ${(after.span / 2).toFixed(2)})`);
       check(errors.length === 0, `console errors:\n${errors.join('\n')}`);
     });
   } finally {
