@@ -1,10 +1,14 @@
 // make web-report's speed section: the page's figures beside plain three.js and on the slowed
 // CPU, each against its bar; a run without them says so; only the text between the section's
-// own markers changes, and a missing marker is named.
+// own markers changes, and a missing marker is named; the screenshots the README shows are
+// copied beside it, or the missing one named.
 import assert from 'node:assert/strict';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import test from 'node:test';
 
-import { SECTIONS, replaceSection, speedReport } from '../../web/tests/web_report.mjs';
+import { SCREENSHOTS, SECTIONS, replaceSection, screenshots, speedReport } from '../../web/tests/web_report.mjs';
 
 const machine = { processor: 'A CPU', processors: 2, loadAverage: 0.5, chromium: '1.0', node: 'v20' };
 const sideBySide = {
@@ -45,4 +49,21 @@ test('only the speed section changes; a missing marker is named', () => {
   for (const broken of ['no markers', `${end} before ${begin}`, `${begin} alone`]) {
     assert.throws(() => replaceSection(broken, SECTIONS.speed, 'x'), /<!-- web-speed:begin --> \.\.\. <!-- web-speed:end -->/);
   }
+});
+
+test('the README shows the three screenshots it copies; a missing one is named, nothing copied', () => {
+  const results = mkdtempSync(join(tmpdir(), 'shots-'));
+  const folder = join(results, 'copied');
+  const run = { date: '2027-01-03T05:00:00.000Z' };
+  const [first, ...others] = SCREENSHOTS.map(([name]) => name);
+  for (const name of others) writeFileSync(join(results, `${name}.png`), name);
+  assert.throws(() => screenshots(run, results, folder), new RegExp(`no ${first}\\.png`));
+  assert.equal(existsSync(folder), false);
+  writeFileSync(join(results, `${first}.png`), first);
+  const text = screenshots(run, results, folder);
+  for (const [name] of SCREENSHOTS) {
+    assert.equal(readFileSync(join(folder, `${name}.png`), 'utf8'), name);
+    assert.match(text, new RegExp(`docs/screenshots/${name}\\.png`));
+  }
+  assert.match(text, /on 2027-01-03/);
 });

@@ -119,6 +119,12 @@ export async function suite(browser, url) {
       check(Math.max(...moves) < SHAKE_AT_MOST, `a strike threw the view ${Math.max(...moves).toFixed(2)} units in a frame`);
       figures.push(`visuals: view ${farHeight.toFixed(1)} above the miner off the pile, ${closeHeight.toFixed(1)} on it; `
         + `${mining.strikes} strikes in 3 s; of ${moves.length} frames of a still miner the view shook in ${shaken} and stood in ${settled}`);
+      // A fossil found on the way opens its screen over the view; the player puts it away.
+      const putAway = page.locator('#hud button', { hasText: 'Put it away' });
+      if (await putAway.count()) {
+        await putAway.first().click();
+        await page.waitForTimeout(400);
+      }
       await screenshot(page, 'visuals-mining');
       check(errors.length === 0, `the page complained: ${errors.join('; ')}`);
     });

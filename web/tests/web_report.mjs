@@ -5,17 +5,26 @@
 // web-report` runs it; it measures nothing.
 //
 //   node web/tests/web_report.mjs
-import { readFileSync, writeFileSync, existsSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const FIGURES = join(here, '..', 'test-results', 'figures.json');
 const README = join(here, '..', '..', 'README.md');
+const RESULTS = join(here, '..', 'test-results');
+const SCREENSHOT_DIR = join(here, '..', '..', 'docs', 'screenshots');
 export const SECTIONS = {
   report: ['<!-- web-report:begin -->', '<!-- web-report:end -->'],
   speed: ['<!-- web-speed:begin -->', '<!-- web-speed:end -->'],
+  screenshots: ['<!-- screenshots:begin -->', '<!-- screenshots:end -->'],
 };
+/// The browser tests' screenshots shown in the README, with what each shows.
+export const SCREENSHOTS = [
+  ['visuals-start', 'the first minute: the miner beside the first pile'],
+  ['visuals-mining', 'mining, the pile on its back'],
+  ['visuals-shop', 'paying into the pickaxe shop: the new head in hand'],
+];
 
 function fail(message) {
   console.error(`web_report.mjs: ${message}`);
@@ -147,6 +156,18 @@ function report(run) {
   return lines.join('\n');
 }
 
+/// Copies the screenshots the README shows from `results` to `folder`, and answers the README's
+/// lines for them (one picture each, side by side); a missing one is named.
+export function screenshots(run, results = RESULTS, folder = SCREENSHOT_DIR) {
+  const missing = SCREENSHOTS.filter(([name]) => !existsSync(join(results, `${name}.png`)));
+  if (missing.length) throw new Error(`test-results has no ${missing.map(([name]) => `${name}.png`).join(', ')}: run the browser tests first`);
+  mkdirSync(folder, { recursive: true });
+  for (const [name] of SCREENSHOTS) copyFileSync(join(results, `${name}.png`), join(folder, `${name}.png`));
+  const cells = SCREENSHOTS.map(([name, what]) => `<img src="docs/screenshots/${name}.png" width="240" alt="${what}">`);
+  return [`Taken by the browser tests on ${run.date.slice(0, 10)} (phone profile, software WebGL): `
+    + `${SCREENSHOTS.map(([, what]) => what).join('; ')}.`, '', `<p>${cells.join(' ')}</p>`].join('\n');
+}
+
 /// `readme` with the text between the markers `[begin, end]` replaced by `text`.
 export function replaceSection(readme, [begin, end], text) {
   const from = readme.indexOf(begin);
@@ -162,6 +183,7 @@ function main() {
   try {
     readme = replaceSection(readme, SECTIONS.report, report(run));
     readme = replaceSection(readme, SECTIONS.speed, speedReport(run));
+    readme = replaceSection(readme, SECTIONS.screenshots, screenshots(run));
   } catch (error) {
     fail(error.message);
   }
