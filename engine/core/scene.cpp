@@ -28,7 +28,7 @@ constexpr double kMaxPhysicsCatchUp = 1.0 / 3.0;
 const std::string& ActiveSceneName() { return ActiveName().Get(); }
 void SetActiveSceneName(std::string name) { ActiveName() = std::move(name); }
 
-Scene::Scene(std::string name, Mode mode) : name_(std::move(name)), mode_(mode) {}
+Scene::Scene(std::string name, Mode mode) : name_(std::move(name)), mode_(mode) { StructureChanged(); }
 
 Scene::~Scene() {
   DestroyAllObjects();
@@ -50,6 +50,7 @@ void Scene::MakeActive() {
 Scene* Scene::Active() { return ActiveScene().Get(); }
 
 SceneObject& Scene::Adopt(std::unique_ptr<SceneObject> object) {
+  StructureChanged();
   objects_.push_back(std::move(object));
   return *objects_.back();
 }
@@ -134,6 +135,7 @@ void Scene::PreOrder(SceneObject& root, std::vector<SceneObject*>& out) {
 
 void Scene::Destroy(SceneObject& object) {
   if (!object.IsAlive() || object.beingDestroyed_) return;
+  StructureChanged();
   std::vector<SceneObject*> tree;
   PreOrder(object, tree);
   for (SceneObject* o : tree) o->beingDestroyed_ = true;
@@ -153,6 +155,7 @@ void Scene::Destroy(SceneObject& object) {
 
 void Scene::Destroy(Component& component) {
   if (!component.IsAlive()) return;
+  StructureChanged();
   SceneObject& owner = component.Owner();
   if (&component == owner.transform_) {
     Log::Error("The transform of " + owner.Name() + " cannot be destroyed on its own");
@@ -238,11 +241,13 @@ void Scene::OnBehaviourEnabledChanged(Behaviour& b) {
 }
 
 void Scene::OnComponentAdded(SceneObject& object, Component& component) {
+  StructureChanged();
   if (!LifecycleLive() || !component.IsBehaviour() || !object.activeInHierarchy_) return;
   DeliverEnable(static_cast<Behaviour&>(component));
 }
 
 void Scene::OnHierarchyActivityChanged(SceneObject& root) {
+  StructureChanged();
   ScratchList changed(*this);
   CollectActivityChanges(root, changed.Items());
   if (changed.Items().empty() || !LifecycleLive()) return;
@@ -389,6 +394,7 @@ void Scene::SendApplicationQuit() {
 
 void Scene::Cleanup() {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameEnd();
+  if (!objectsWithDeadComponents_.empty() || hasDeadObjects_) StructureChanged();
   for (const Ref<SceneObject>& ref : objectsWithDeadComponents_) {
     SceneObject* o = ref.Get();
     if (o == nullptr) continue;

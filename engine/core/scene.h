@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -101,6 +102,10 @@ class Scene {
   /// Top-level objects, in creation order.
   std::vector<SceneObject*> Roots() const;
   size_t ObjectCount() const;
+  /// Changes whenever any scene's tree may have changed shape: an object made, destroyed,
+  /// switched on or off, or moved under another parent; a component added or destroyed. A
+  /// reader that walked the tree keeps it and walks again only when it moved on.
+  static uint64_t StructureStamp() { return structureStamp_; }
   /// Behaviours called in that phase each frame (diagnostics and benchmarks).
   size_t TickedCount(TickPhase phase) const;
 
@@ -176,6 +181,8 @@ class Scene {
   void CopyTree(const SceneObject& original, Transform* parent, ObjectRemap& remap,
                 std::vector<SceneObject*>& made);
   static void PreOrder(SceneObject& root, std::vector<SceneObject*>& out);
+  static void StructureChanged() { ++structureStamp_; }
+  static inline uint64_t structureStamp_ = 0;
 
   std::string name_;
   Mode mode_;

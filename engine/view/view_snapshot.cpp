@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_effect.h"
@@ -20,182 +21,288 @@
 #include "engine/view/renderers.h"
 
 namespace Engine {
+namespace {
+
+/// Batches in the order of their assets' ids, which never change while the assets live.
+bool DrawsBefore(const Mesh* meshA, int slotA, const Material* materialA, const Mesh* meshB, int slotB,
+                 const Material* materialB) {
+  return std::make_tuple(meshA->InstanceId(), slotA, materialA->InstanceId()) <
+         std::make_tuple(meshB->InstanceId(), slotB, materialB->InstanceId());
+}
+
+}  // namespace
 
 void ViewSnapshot::Capture(const Scene& scene) {
-  camera_ = CameraView();
-  pending_.clear();
-  particles_.clear();
-  worldTexts_.clear();
-  uiCount_ = 0;
-  outlines_.clear();
-  nextSeenPlays_.clear();
-  for (const SceneObject* root : scene.Roots()) Visit(*root, -1, nullptr);
-  BuildBatches();
-  ForgetVanishedEffects();
+  if (&scene != scene_ || Scene::StructureStamp() != structureStamp_) Walk(scene);
+  ReadCamera();
+  ReadParticles();
+  ReadWorldTexts();
+  ReadUi();
+  ReadDraws();
+  ReadOutlines();
   triggerMark_ = Animator::TriggerFires();
   vibrations_ = Haptics::TakePulses();
   sounds_ = AudioSource::TakeOneShots();
 }
 
-void ViewSnapshot::Visit(const SceneObject& object, int uiParent, const OutlineEffect* outline) {
+void ViewSnapshot::Walk(const Scene& scene) {
+  scene_ = &scene;
+  structureStamp_ = Scene::StructureStamp();
+  ++walks_;
+  std::vector<EffectRecord> before;
+  before.swap(effects_);
+  renderers_.clear();
+  outlineLinks_.clear();
+  cameras_.clear();
+  labels_.clear();
+  uiRecords_.clear();
+  for (const SceneObject* root : scene.Roots()) Visit(*root, -1, -1);
+  CarryOverPlays(before);
+}
+
+void ViewSnapshot::Visit(const SceneObject& object, int uiParent, int outline) {
   if (!object.ActiveSelf()) return;
-  const OutlineEffect* own = object.GetComponent<OutlineEffect>();
-  if (own != nullptr && own->enabled) outline = own;
-  CollectCamera(object);
-  CollectRenderers(object, outline);
-  CollectParticles(object);
-  CollectWorldText(object);
-  const int node = CollectUi(object, uiParent);
-  for (const Transform* child : object.GetTransform().Children()) {
-    Visit(child->Owner(), node, outline);
+  if (const OutlineEffect* own = object.GetComponent<OutlineEffect>()) {
+    outlineLinks_.push_back({own, outline});
+    outline = static_cast<int>(outlineLinks_.size()) - 1;
   }
-}
-
-void ViewSnapshot::CollectRenderers(const SceneObject& object, const OutlineEffect* outline) {
+  const Transform& transform = object.GetTransform();
+  if (const Engine::Camera* camera = object.GetComponent<Engine::Camera>()) cameras_.push_back({camera, &transform});
   const MeshRenderer* renderer = object.GetComponent<MeshRenderer>();
-  if (renderer == nullptr || !renderer->enabled) return;
   const MeshFilter* filter = object.GetComponent<MeshFilter>();
-  if (filter == nullptr || !filter->mesh) return;
-  const Mesh* mesh = filter->mesh.Get();
-  for (size_t slot = 0; slot < renderer->materials.size(); ++slot) {
-    const Material* material = renderer->materials[slot].Get();
-    if (material == nullptr) continue;
-    pending_.push_back({mesh, static_cast<int>(slot), material, &object.GetTransform()});
-    if (outline == nullptr) continue;
-    OutlineDraw& rim = outlines_.emplace_back();
-    rim.mesh = mesh;
-    rim.slot = static_cast<int>(slot);
-    rim.color = outline->color;
-    rim.width = outline->width;
-    WorldMatrix(object.GetTransform(), rim.matrix);
-  }
+  if (renderer != nullptr && filter != nullptr) renderers_.push_back({renderer, filter, &transform, outline});
+  if (const ParticleEffect* effect = object.GetComponent<ParticleEffect>()) effects_.push_back({effect, &object, 0});
+  if (const Label* label = object.GetComponent<Label>()) labels_.push_back({label, &object});
+  RecordUi(object, uiParent);
+  for (const Transform* child : transform.Children()) Visit(child->Owner(), uiParent, outline);
 }
 
-void ViewSnapshot::CollectCamera(const SceneObject& object) {
-  if (camera_.present) return;
-  const Engine::Camera* found = object.GetComponent<Engine::Camera>();
-  if (found == nullptr || !found->enabled) return;
-  const Transform& t = object.GetTransform();
-  camera_ = {true, t.Position(), t.Rotation(), found->fieldOfView, found->nearClip, found->farClip,
-            found->background};
-}
-
-void ViewSnapshot::CollectParticles(const SceneObject& object) {
-  const ParticleEffect* effect = object.GetComponent<ParticleEffect>();
-  if (effect == nullptr) return;
-  const auto seen = seenPlays_.find(effect);
-  // A count below the remembered one is a new effect that took a freed effect's place.
-  const int64_t before = seen == seenPlays_.end() || seen->second > effect->playCount ? 0 : seen->second;
-  nextSeenPlays_[effect] = effect->playCount;
-  if (effect->playCount > before) {
-    particles_.push_back({object.Name(), object.GetTransform().Position(),
-                         static_cast<int>(effect->playCount - before), effect->color, effect->count,
-                         effect->speed, effect->size, effect->duration});
-  }
-}
-
-void ViewSnapshot::CollectWorldText(const SceneObject& object) {
-  const Label* label = object.GetComponent<Label>();
-  if (label == nullptr || !label->enabled || !label->worldSpace) return;
-  worldTexts_.push_back({object.InstanceId(), label->text, object.GetTransform().Position(), label->fontSize,
-                        label->color});
-}
-
-int ViewSnapshot::CollectUi(const SceneObject& object, int uiParent) {
+/// Lists `object` as a canvas widget when it is one; `uiParent` becomes its node for its children.
+void ViewSnapshot::RecordUi(const SceneObject& object, int& uiParent) {
   const RectTransform* rect = object.GetComponent<RectTransform>();
-  if (rect == nullptr) return uiParent;
-  UiNode& node = NextUiNode();
+  if (rect == nullptr) return;
+  uiRecords_.push_back({&object, uiParent, rect, object.GetComponent<Label>(), object.GetComponent<UIImage>(),
+                        object.GetComponent<Button>(), object.GetComponent<CanvasGroup>(),
+                        uiParent < 0 ? object.GetComponent<Engine::Canvas>() : nullptr,
+                        object.GetComponent<Animator>()});
+  uiParent = static_cast<int>(uiRecords_.size()) - 1;
+}
+
+/// The plays each effect had at the last capture, for the effects still there.
+void ViewSnapshot::CarryOverPlays(std::vector<EffectRecord>& before) {
+  std::sort(before.begin(), before.end(),
+            [](const EffectRecord& a, const EffectRecord& b) { return a.effect < b.effect; });
+  for (EffectRecord& record : effects_) {
+    const auto seen = std::lower_bound(before.begin(), before.end(), record.effect,
+                                       [](const EffectRecord& a, const ParticleEffect* e) { return a.effect < e; });
+    if (seen != before.end() && seen->effect == record.effect) record.seenPlays = seen->seenPlays;
+  }
+}
+
+void ViewSnapshot::ReadCamera() {
+  camera_ = CameraView();
+  for (const CameraRecord& record : cameras_) {
+    const Engine::Camera& found = *record.camera;
+    if (!found.enabled) continue;
+    const Transform& t = *record.transform;
+    camera_ = {true, t.Position(), t.Rotation(), found.fieldOfView, found.nearClip, found.farClip, found.background};
+    return;
+  }
+}
+
+void ViewSnapshot::ReadParticles() {
+  particles_.clear();
+  for (EffectRecord& record : effects_) {
+    const ParticleEffect& effect = *record.effect;
+    // A count below the remembered one is a new effect that took a freed effect's place.
+    const int64_t before = record.seenPlays > effect.playCount ? 0 : record.seenPlays;
+    record.seenPlays = effect.playCount;
+    if (effect.playCount <= before) continue;
+    particles_.push_back({record.object->Name(), record.object->GetTransform().Position(),
+                          static_cast<int>(effect.playCount - before), effect.color, effect.count, effect.speed,
+                          effect.size, effect.duration});
+  }
+}
+
+void ViewSnapshot::ReadWorldTexts() {
+  size_t count = 0;
+  worldTextsChanged_ = false;
+  for (const LabelRecord& record : labels_) {
+    const Label& label = *record.label;
+    if (!label.enabled || !label.worldSpace) continue;
+    if (count == worldTexts_.size()) {
+      worldTexts_.emplace_back();
+      worldTextsChanged_ = true;
+    }
+    WorldText& text = worldTexts_[count++];
+    const WorldText read{record.object->InstanceId(), {}, record.object->GetTransform().Position(), label.fontSize,
+                         label.color};
+    if (text.id == read.id && text.text == label.text && text.position == read.position &&
+        text.fontSize == read.fontSize && text.color == read.color) {
+      continue;
+    }
+    worldTextsChanged_ = true;
+    text.id = read.id;
+    text.text = label.text;
+    text.position = read.position;
+    text.fontSize = read.fontSize;
+    text.color = read.color;
+  }
+  if (count != worldTexts_.size()) worldTextsChanged_ = true;
+  worldTexts_.resize(count);
+}
+
+void ViewSnapshot::ReadUi() {
+  changedUi_.clear();
+  const size_t before = uiCount_;
+  if (ui_.size() < uiRecords_.size()) ui_.resize(uiRecords_.size());
+  for (size_t i = 0; i < uiRecords_.size(); ++i) {
+    ReadNode(uiRecords_[i], scratchNode_);
+    if (i < before && scratchNode_ == ui_[i]) continue;
+    std::swap(scratchNode_, ui_[i]);
+    changedUi_.push_back(static_cast<uint32_t>(i));
+  }
+  uiCount_ = uiRecords_.size();
+  uiChanged_ = !changedUi_.empty() || uiCount_ != before;
+}
+
+/// Reads the widget into `node`, every field set anew and the texts and lists keeping their memory.
+void ViewSnapshot::ReadNode(const UiRecord& record, UiNode& node) const {
+  const SceneObject& object = *record.object;
+  const RectTransform& rect = *record.rect;
   node.id = object.InstanceId();
-  node.parent = uiParent;
+  node.parent = record.parent;
   node.name = object.Name();
-  node.anchorMin = rect->anchorMin;
-  node.anchorMax = rect->anchorMax;
-  node.pivot = rect->pivot;
-  node.position = rect->anchoredPosition;
-  node.size = rect->sizeDelta;
+  node.anchorMin = rect.anchorMin;
+  node.anchorMax = rect.anchorMax;
+  node.pivot = rect.pivot;
+  node.position = rect.anchoredPosition;
+  node.size = rect.sizeDelta;
   const Vector3 scale = object.GetTransform().LocalScale();
   node.scale = {scale.x, scale.y};
-  if (const Label* label = object.GetComponent<Label>(); label != nullptr && label->enabled && !label->worldSpace) {
-    node.hasText = true;
-    node.text = label->text;
-    node.fontSize = label->fontSize;
-    node.textColor = label->color;
-  }
-  if (const UIImage* image = object.GetComponent<UIImage>(); image != nullptr && image->enabled) {
-    node.hasImage = true;
-    if (image->sprite) node.sprite = image->sprite->Name();
-    node.imageColor = image->color;
-    node.fill = image->FillAmount();
-  }
-  if (const Button* button = object.GetComponent<Button>(); button != nullptr && button->enabled) {
-    node.hasButton = true;
-    node.pressable = button->IsInteractable();
-  }
-  if (const CanvasGroup* group = object.GetComponent<CanvasGroup>()) {
-    node.hasGroup = true;
-    node.groupAlpha = group->Alpha();
-    node.groupInteractable = group->interactable && group->blocksRaycasts;
-  }
-  if (uiParent < 0) {
-    if (const Canvas* canvas = object.GetComponent<Canvas>()) {
-      node.referenceResolution = canvas->referenceResolution;
-      node.matchWidthOrHeight = canvas->matchWidthOrHeight;
-    }
-  }
-  CollectAnimatorState(object, node);
-  return static_cast<int>(uiCount_) - 1;
-}
-
-ViewSnapshot::UiNode& ViewSnapshot::NextUiNode() {
-  if (uiCount_ == ui_.size()) ui_.emplace_back();
-  UiNode& node = ui_[uiCount_++];
-  // Every field back to its default, the texts and lists keeping the memory they hold.
-  UiNode fresh;
-  fresh.name = std::move(node.name);
-  fresh.text = std::move(node.text);
-  fresh.sprite = std::move(node.sprite);
-  fresh.flags = std::move(node.flags);
-  fresh.triggers = std::move(node.triggers);
-  node = std::move(fresh);
-  node.name.clear();
+  const Label* label = record.label;
+  node.hasText = label != nullptr && label->enabled && !label->worldSpace;
   node.text.clear();
+  if (node.hasText) node.text = label->text;
+  node.fontSize = node.hasText ? label->fontSize : 0.0f;
+  node.textColor = node.hasText ? label->color : Color();
+  const UIImage* image = record.image;
+  node.hasImage = image != nullptr && image->enabled;
   node.sprite.clear();
+  if (node.hasImage && image->sprite) node.sprite = image->sprite->Name();
+  node.imageColor = node.hasImage ? image->color : Color();
+  node.fill = node.hasImage ? image->FillAmount() : 1.0f;
+  node.hasButton = record.button != nullptr && record.button->enabled;
+  node.pressable = node.hasButton && record.button->IsInteractable();
+  const CanvasGroup* group = record.group;
+  node.hasGroup = group != nullptr;
+  node.groupAlpha = group != nullptr ? group->Alpha() : 1.0f;
+  node.groupInteractable = group == nullptr || (group->interactable && group->blocksRaycasts);
+  node.referenceResolution = record.canvas != nullptr ? record.canvas->referenceResolution : UiNode().referenceResolution;
+  node.matchWidthOrHeight = record.canvas != nullptr ? record.canvas->matchWidthOrHeight : UiNode().matchWidthOrHeight;
   node.flags.clear();
   node.triggers.clear();
-  return node;
+  if (record.animator != nullptr && record.animator->Enabled()) ReadAnimatorState(*record.animator, node);
 }
 
-void ViewSnapshot::CollectAnimatorState(const SceneObject& object, UiNode& node) const {
-  const Animator* animator = object.GetComponent<Animator>();
-  if (animator == nullptr || !animator->Enabled()) return;
-  const std::vector<AnimatorParameter>& parameters = animator->Parameters();
+void ViewSnapshot::ReadAnimatorState(const Animator& animator, UiNode& node) const {
+  const std::vector<AnimatorParameter>& parameters = animator.Parameters();
   for (size_t i = 0; i < parameters.size(); ++i) {
     const AnimatorParameter& p = parameters[i];
     if (p.type == AnimatorParameterType::Bool && p.boolValue) node.flags.push_back(p.name);
-    if (p.type == AnimatorParameterType::Trigger && animator->TriggerFiredSince(i, triggerMark_)) {
+    if (p.type == AnimatorParameterType::Trigger && animator.TriggerFiredSince(i, triggerMark_)) {
       node.triggers.push_back(p.name);
     }
   }
 }
 
+void ViewSnapshot::ReadDraws() {
+  draws_.clear();
+  for (const RendererRecord& record : renderers_) {
+    if (!record.renderer->enabled || !record.filter->mesh) continue;
+    const Mesh* mesh = record.filter->mesh.Get();
+    const auto& materials = record.renderer->materials;
+    for (size_t slot = 0; slot < materials.size(); ++slot) {
+      const Material* material = materials[slot].Get();
+      if (material != nullptr) draws_.push_back({mesh, static_cast<int>(slot), material, record.transform, record.outline});
+    }
+  }
+  batchesChanged_ = false;
+  if (draws_ != sortedFrom_) SortDraws();
+  UpdateMatrices();
+}
+
+void ViewSnapshot::SortDraws() {
+  sortedFrom_ = draws_;
+  sorted_ = draws_;
+  std::stable_sort(sorted_.begin(), sorted_.end(), [](const Draw& a, const Draw& b) {
+    return DrawsBefore(a.mesh, a.slot, a.material, b.mesh, b.slot, b.material);
+  });
+  BuildBatches();
+}
+
 void ViewSnapshot::BuildBatches() {
-  const auto key = [](const PendingDraw& d) { return std::forward_as_tuple(d.mesh->Name(), d.slot, d.material->Name()); };
-  std::stable_sort(pending_.begin(), pending_.end(),
-                   [&](const PendingDraw& a, const PendingDraw& b) { return key(a) < key(b); });
+  const std::vector<DrawBatch> before = std::move(batches_);
   batches_.clear();
-  matrices_.resize(pending_.size() * kMatrixFloats);
-  for (size_t i = 0; i < pending_.size(); ++i) {
-    const PendingDraw& draw = pending_[i];
+  for (size_t i = 0; i < sorted_.size(); ++i) {
+    const Draw& draw = sorted_[i];
     if (batches_.empty() || batches_.back().mesh != draw.mesh || batches_.back().slot != draw.slot ||
         batches_.back().material != draw.material) {
       batches_.push_back({draw.mesh, draw.slot, draw.material, static_cast<uint32_t>(i), 0});
     }
     ++batches_.back().count;
-    WorldMatrix(*draw.transform, &matrices_[i * kMatrixFloats]);
+  }
+  batchesChanged_ = batches_ != before;
+}
+
+void ViewSnapshot::UpdateMatrices() {
+  changedRanges_.clear();
+  const size_t count = sorted_.size();
+  matrices_.resize(count * kMatrixFloats);
+  placed_.resize(count, nullptr);
+  stamps_.resize(count, 0);
+  for (size_t i = 0; i < count; ++i) {
+    const Transform& transform = *sorted_[i].transform;
+    const uint64_t stamp = transform.WorldStamp();
+    if (placed_[i] == &transform && stamps_[i] == stamp) continue;
+    WorldMatrix(transform, &matrices_[i * kMatrixFloats]);
+    placed_[i] = &transform;
+    stamps_[i] = stamp;
+    MarkChanged(static_cast<uint32_t>(i));
   }
 }
 
-void ViewSnapshot::ForgetVanishedEffects() { seenPlays_.swap(nextSeenPlays_); }
+void ViewSnapshot::MarkChanged(uint32_t instance) {
+  if (!changedRanges_.empty() && changedRanges_.back().first + changedRanges_.back().count == instance) {
+    ++changedRanges_.back().count;
+    return;
+  }
+  changedRanges_.push_back({instance, 1});
+}
+
+/// Outlines in walk order, each with its matrix composed afresh (they are few).
+void ViewSnapshot::ReadOutlines() {
+  outlines_.clear();
+  for (const Draw& draw : draws_) {
+    const OutlineEffect* outline = EnabledOutline(draw.outline);
+    if (outline == nullptr) continue;
+    OutlineDraw& rim = outlines_.emplace_back();
+    rim.mesh = draw.mesh;
+    rim.slot = draw.slot;
+    rim.color = outline->color;
+    rim.width = outline->width;
+    WorldMatrix(*draw.transform, rim.matrix);
+  }
+}
+
+/// The nearest enabled outline effect from `link` outward, or null.
+const OutlineEffect* ViewSnapshot::EnabledOutline(int link) const {
+  for (; link >= 0; link = outlineLinks_[static_cast<size_t>(link)].outer) {
+    const OutlineEffect* effect = outlineLinks_[static_cast<size_t>(link)].effect;
+    if (effect->enabled) return effect;
+  }
+  return nullptr;
+}
 
 void ViewSnapshot::WorldMatrix(const Transform& transform, float out[kMatrixFloats]) {
   const Quaternion q = transform.Rotation();
