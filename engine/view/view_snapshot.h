@@ -5,9 +5,11 @@
 // world-space labels (prices over buildings), the canvas tree (layout, texts, pictures, fills,
 // buttons, canvas groups, animator states) and the meshes to draw with a rim (outlines), and the
 // sounds started since the last capture.
-// A capture does only what the frame changed: the scene is walked again only when its shape
-// changed (Scene::StructureStamp), a matrix is composed again only when its transform's world
-// stamp moved on, and batches are sorted again only when a renderer's draws changed; it says
+// A capture does only what the frame changed: the scene is walked again only when its tree
+// changed (Scene::StructureStamp), and then, when only some objects were switched on or off,
+// only down the branches they are in (SceneObject::TreeStamp), what the last walk found in the
+// others kept; a matrix is composed again only when its transform's world stamp moved on, and
+// batches are sorted again only when a renderer's draws changed; it says
 // which instance ranges, canvas widgets and world texts differ from the last capture, so a
 // front-end can pass on just those. The result is always what a fresh snapshot would capture.
 // Matrices are column-major 4x4 in the engine's world (y up, left-handed, z north); the
@@ -233,9 +235,46 @@ class ViewSnapshot {
     bool operator==(const Draw&) const = default;
   };
 
+  /// How far each list of a walk had come: where an object's records begin or end.
+  struct Marks {
+    uint32_t nodes = 0, renderers = 0, outlineLinks = 0, cameras = 0, effects = 0, labels = 0, ui = 0;
+  };
+  /// An active object of a walk: its branch's records are [begin, finish) of each list, its
+  /// branch's nodes [its own, end).
+  struct WalkNode {
+    const SceneObject* object;
+    uint64_t treeStamp;
+    Marks begin;
+    Marks finish;
+  };
+  /// Everything a walk finds, in walk order.
+  struct WalkRecords {
+    std::vector<WalkNode> nodes;
+    std::vector<RendererRecord> renderers;
+    std::vector<OutlineLink> outlineLinks;
+    std::vector<CameraRecord> cameras;
+    std::vector<EffectRecord> effects;
+    std::vector<LabelRecord> labels;
+    std::vector<UiRecord> ui;
+
+    Marks Sizes() const;
+    void Clear();
+  };
+  /// Where a visit stands: the canvas widget and outline link its records hang under.
+  struct Above {
+    int uiParent;
+    int outline;
+  };
+
   void Walk(const Scene& scene);
-  void Visit(const SceneObject& object, int uiParent, int outline);
-  void RecordUi(const SceneObject& object, int& uiParent);
+  void WalkSwitchedBranches(const Scene& scene);
+  void Visit(const SceneObject& object, Above above);
+  void Revisit(const SceneObject& object, const SceneObject* parent, Above above, size_t& cursor, size_t end);
+  size_t OpenNode(const SceneObject& object);
+  void CloseNode(size_t node);
+  Above RecordOwn(const SceneObject& object, Above above);
+  void CopyBranch(size_t from, Above above);
+  static Marks Shifted(Marks mark, Marks was, Marks now);
   void CarryOverPlays(std::vector<EffectRecord>& before);
   void ReadCamera();
   void ReadParticles();
@@ -245,8 +284,11 @@ class ViewSnapshot {
   void ReadAnimatorState(const Animator& animator, UiNode& node) const;
   void ReadDraws();
   void SortDraws();
-  void BuildBatches();
-  void UpdateMatrices();
+  void CountIntoBatches();
+  void OrderBatches();
+  static constexpr size_t kNowhere = SIZE_MAX;
+  void UpdateMatrices(bool resorted);
+  size_t FindUnmoved(const Transform& transform, uint64_t stamp, size_t& from) const;
   void MarkChanged(uint32_t instance);
   void ReadOutlines();
   const OutlineEffect* EnabledOutline(int link) const;
@@ -274,19 +316,29 @@ class ViewSnapshot {
 
   const Scene* scene_ = nullptr;
   uint64_t structureStamp_ = 0;
-  std::vector<RendererRecord> renderers_;
-  std::vector<OutlineLink> outlineLinks_;
-  std::vector<CameraRecord> cameras_;
-  std::vector<EffectRecord> effects_;
-  std::vector<LabelRecord> labels_;
-  std::vector<UiRecord> uiRecords_;
+  uint64_t shapeStamp_ = 0;
+  WalkRecords walk_;
+  /// The walk before, while a walk of the switched branches copies from it.
+  WalkRecords before_;
   /// This capture's draws in walk order, the last sorted set of them, and the same sorted.
   std::vector<Draw> draws_;
   std::vector<Draw> sortedFrom_;
   std::vector<Draw> sorted_;
-  /// Per instance: the transform its matrix was composed from, and that transform's stamp then.
+  /// Scratch of SortDraws: the batches before, the batches as first met, their counts, their
+  /// order, and each draw's batch.
+  std::vector<DrawBatch> batchesBefore_;
+  std::vector<DrawBatch> orderedBatches_;
+  std::vector<uint32_t> batchCounts_;
+  std::vector<uint32_t> batchOrder_;
+  std::vector<uint32_t> batchIndexOfDraw_;
+  std::vector<DrawBatch*> batchOfDraw_;
+  /// Per instance: the transform its matrix was composed from, and that transform's stamp then;
+  /// and the same of the capture before, with its matrices, to move unmoved ones over from.
   std::vector<const Transform*> placed_;
   std::vector<uint64_t> stamps_;
+  std::vector<const Transform*> placedBefore_;
+  std::vector<uint64_t> stampsBefore_;
+  std::vector<float> matricesBefore_;
   UiNode scratchNode_;
 };
 
