@@ -441,14 +441,13 @@ void ViewSnapshot::UpdateMatrices(bool resorted) {
     placed_[i] = &transform;
     stamps_[i] = stamp;
     const size_t was = resorted ? FindUnmoved(transform, stamp, from) : kNowhere;
-    // Found in the same place, it is the matrix that was there.
-    if (was == i) continue;
-    if (was != kNowhere) {
-      std::copy_n(&matricesBefore_[was * kMatrixFloats], kMatrixFloats, &matrices_[i * kMatrixFloats]);
-    } else {
+    if (was == kNowhere) {
       WorldMatrix(transform, &matrices_[i * kMatrixFloats]);
+    } else {
+      std::copy_n(&matricesBefore_[was * kMatrixFloats], kMatrixFloats, &matrices_[i * kMatrixFloats]);
     }
-    MarkChanged(static_cast<uint32_t>(i));
+    // Found in the same place, it is the matrix the front-end has there.
+    if (was != i) MarkChanged(static_cast<uint32_t>(i));
   }
 }
 

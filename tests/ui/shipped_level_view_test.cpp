@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/joystick.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
 #include "engine/view/camera.h"
@@ -259,6 +261,29 @@ TEST_F(ShippedLevelView, TheMinerIsDrawnAsBodyHeadAndAPickaxeHeldInFront) {
       << "the pick head is held out toward the blocks the miner faces";
   EXPECT_THAT(Part("Model").GetComponentsInChildren<Engine::Collider>(true), IsEmpty())
       << "the model is for the eye only: the miner meets the world with its capsule";
+}
+
+// The miner walks from block to block, mining: rows stream in and out, blocks come from the pool
+// and go back, pieces fly. Every capture of a kept snapshot is what a fresh one takes.
+TEST_F(ShippedLevelView, EveryCaptureWhileMiningIsWhatAFreshSnapshotTakes) {
+  auto* stick = scene.FindObjectOfType<Engine::Joystick>();
+  ASSERT_NE(stick, nullptr);
+  uint64_t walks = snapshot.Walks();
+  for (int frame = 0; frame < 600; ++frame) {
+    const Vector3 toward = NearestBlock() - MinerAt();
+    const float length = std::hypot(toward.x, toward.z);
+    stick->SetDirectFeed(length > 1e-4f ? Engine::Vector2{toward.x / length, toward.z / length} : Engine::Vector2{});
+    scene.Frame(kFrame);
+    Capture();
+    ViewSnapshot fresh;
+    fresh.Capture(scene);
+    ASSERT_EQ(snapshot.Batches(), fresh.Batches()) << "frame " << frame;
+    ASSERT_EQ(snapshot.Matrices(), fresh.Matrices()) << "frame " << frame;
+    ASSERT_TRUE(std::ranges::equal(snapshot.Ui(), fresh.Ui())) << "frame " << frame;
+    ASSERT_EQ(snapshot.WorldTexts(), fresh.WorldTexts()) << "frame " << frame;
+    ASSERT_EQ(snapshot.Outlines().size(), fresh.Outlines().size()) << "frame " << frame;
+  }
+  EXPECT_GT(snapshot.Walks(), walks) << "the mining changed the tree";
 }
 
 }  // namespace
