@@ -25,6 +25,7 @@
 #include "engine/platform/joystick.h"
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
+#include "engine/view/snapshot_frame.h"
 #include "engine/view/snapshot_json.h"
 #include "engine/view/view_snapshot.h"
 #include "miner/miner.h"
@@ -122,16 +123,22 @@ void BM_SnapshotCaptureAndJson(benchmark::State& state) {
 BENCHMARK(BM_SnapshotCaptureAndJson)->Unit(benchmark::kMicrosecond);
 
 /// The game's frame step and the capture after it, each timed on its own around the same frames
-/// (the stick's search for a block left out): `step_us` and `capture_us` per frame side by side,
-/// the benchmark's own time being both.
+/// (the stick's search for a block left out): `step_us`, `capture_us` and `encode_us` (the
+/// frame's numbers and text for the page) per frame side by side, the benchmark's own time being
+/// all three.
 void BM_WalkingFrameThenCapture(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   MinedLevel level;
   if (!level.Ready()) return SkipUnready(state);
   Engine::ViewSnapshot snapshot;
+  Engine::SnapshotFrame frame;
   snapshot.Capture(level.Level());
+  frame.Encode(snapshot);
   Clock::duration steps{};
   Clock::duration captures{};
+  Clock::duration encodes{};
+  double numbers = 0;
+  double textBytes = 0;
   double changed = 0;
   const uint64_t walksBefore = snapshot.Walks();
   for (auto _ : state) {
@@ -142,15 +149,23 @@ void BM_WalkingFrameThenCapture(benchmark::State& state) {
     level.Frame();
     const Clock::time_point stepped = Clock::now();
     snapshot.Capture(level.Level());
-    captures += Clock::now() - stepped;
+    const Clock::time_point captured = Clock::now();
+    frame.Encode(snapshot);
+    encodes += Clock::now() - captured;
+    captures += captured - stepped;
     steps += stepped - start;
+    numbers += static_cast<double>(frame.Numbers().size());
+    textBytes += static_cast<double>(frame.Text().size());
     for (const Engine::ViewSnapshot::Range& range : snapshot.ChangedRanges()) changed += range.count;
   }
   const double frames = static_cast<double>(state.iterations());
   const auto micros = [&](Clock::duration spent) { return std::chrono::duration<double, std::micro>(spent).count() / frames; };
   state.counters["step_us"] = micros(steps);
   state.counters["capture_us"] = micros(captures);
-  state.counters["capture_per_step"] = micros(captures) / micros(steps);
+  state.counters["encode_us"] = micros(encodes);
+  state.counters["capture_and_encode_per_step"] = (micros(captures) + micros(encodes)) / micros(steps);
+  state.counters["numbers_per_frame"] = numbers / frames;
+  state.counters["text_bytes_per_frame"] = textBytes / frames;
   state.counters["walks_per_capture"] = static_cast<double>(snapshot.Walks() - walksBefore) / frames;
   state.counters["changed_instances"] = changed / frames;
   state.counters["instances"] = static_cast<double>(snapshot.InstanceCount());

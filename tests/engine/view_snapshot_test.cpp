@@ -26,6 +26,7 @@
 #include "engine/view/canvas.h"
 #include "engine/view/outline_effect.h"
 #include "engine/view/renderers.h"
+#include "engine/view/snapshot_frame.h"
 #include "engine/view/snapshot_json.h"
 #include "engine/platform/audio_clip.h"
 #include "engine/platform/audio_source.h"
@@ -742,6 +743,54 @@ TEST(ViewSnapshotChanges, OneMovedBoxIsOneChangedRange) {
   EXPECT_EQ(kept.ChangedRanges()[0].count, 1u);
   const float* m = &kept.Matrices()[kept.ChangedRanges()[0].first * ViewSnapshot::kMatrixFloats];
   EXPECT_FLOAT_EQ(m[12], 5.0f);
+}
+
+TEST(SnapshotFrameNumbers, TheBatchTableAndNamesGoOverOnceAndAStandingFrameSendsNoText) {
+  ChangingLevel level;
+  level.stone.color = {0.5f, 0.25f, 0.125f, 1.0f};
+  ViewSnapshot snapshot;
+  Engine::SnapshotFrame frame;
+  snapshot.Capture(level.scene);
+  frame.Encode(snapshot);
+  const std::vector<float>& n = frame.Numbers();
+  constexpr int kHeader = Engine::SnapshotFrame::kHeaderFloats;
+  ASSERT_GE(n.size(), static_cast<size_t>(kHeader));
+  EXPECT_EQ(n[0], 4.0f) << "the arm and the three boxes switched on";
+  EXPECT_EQ(n[1], 1.0f) << "the first frame sends its batch table";
+  ASSERT_EQ(n[2], 2.0f);
+  EXPECT_EQ(n[8], 1.0f) << "a camera";
+  EXPECT_EQ(n[10], 10.0f) << "its height";
+  const float* stoneBatch = &n[kHeader];
+  EXPECT_EQ(stoneBatch[1], 0.0f) << "slot";
+  EXPECT_EQ((std::vector<float>(stoneBatch + 3, stoneBatch + 7)), (std::vector<float>{0.5f, 0.25f, 0.125f, 1.0f}));
+  EXPECT_EQ(stoneBatch[11], 3.0f) << "the arm and two stone boxes";
+  const nlohmann::json text = nlohmann::json::parse(frame.Text());
+  const auto& names = text.at("names");
+  EXPECT_EQ(names.at(static_cast<size_t>(stoneBatch[0])), "Cube");
+  EXPECT_EQ(names.at(static_cast<size_t>(stoneBatch[2])), "Stone");
+  EXPECT_EQ(text.at("ui").at("count"), 2);
+  EXPECT_EQ(text.at("worldTexts").at(0).at("text"), "120");
+
+  level.scene.Frame(0.02f);
+  snapshot.Capture(level.scene);
+  frame.Encode(snapshot);
+  EXPECT_EQ(frame.Numbers()[1], 0.0f) << "the table stands";
+  EXPECT_EQ(frame.Numbers()[3], 0.0f) << "no range moved";
+  EXPECT_EQ(frame.Numbers()[4], 1.0f) << "the arm's rim, sent every frame";
+  EXPECT_EQ(frame.Numbers().size(), static_cast<size_t>(kHeader + Engine::SnapshotFrame::kOutlineFloats));
+  EXPECT_THAT(frame.Text(), IsEmpty());
+
+  level.coins.GetComponent<Engine::Label>()->text = "11";
+  level.pool[1]->GetTransform().SetLocalPosition({5, 0, 0});
+  snapshot.Capture(level.scene);
+  frame.Encode(snapshot);
+  ASSERT_EQ(frame.Numbers()[3], 1.0f);
+  EXPECT_EQ(frame.Numbers()[kHeader + 1], 1.0f) << "one instance in the range";
+  const nlohmann::json changes = nlohmann::json::parse(frame.Text());
+  EXPECT_FALSE(changes.contains("names")) << "every name was sent before";
+  EXPECT_FALSE(changes.contains("worldTexts"));
+  ASSERT_EQ(changes.at("ui").at("nodes").size(), 1u);
+  EXPECT_EQ(changes.at("ui").at("nodes").at(0).at(1).at("text"), "11");
 }
 
 }  // namespace
