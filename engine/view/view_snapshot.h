@@ -181,7 +181,8 @@ class ViewSnapshot {
   /// Indices into Ui() of the widgets that differ from the last capture's (new ones included).
   const std::vector<uint32_t>& ChangedUi() const { return changedUi_; }
   bool WorldTextsChanged() const { return worldTextsChanged_; }
-  /// Walks of the scene's tree so far, one per capture after its shape changed.
+  /// Walks of the scene's tree so far (whole, or down the switched branches), one per capture
+  /// after the tree changed.
   uint64_t Walks() const { return walks_; }
 
   /// The column-major matrix of `transform` in the world.
@@ -193,7 +194,7 @@ class ViewSnapshot {
     const MeshRenderer* renderer;
     const MeshFilter* filter;
     const Transform* transform;
-    /// Index into outlineLinks_ of the innermost outline effect over it, or -1.
+    /// Index into the walk's outline links of the innermost outline effect over it, or -1.
     int outline;
   };
   struct OutlineLink {
