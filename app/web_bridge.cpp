@@ -1,7 +1,8 @@
 // The browser's entry into the core: the page creates the game from the content packed into
 // the build, steps it once per animation frame with the frame's time, reads the frame's
-// snapshot (JSON for the small parts, the instance matrices straight from memory) and sends the
-// player's input back. The store lives in localStorage; the page asks for a save when it is
+// snapshot straight from memory (numbers, the changed instance matrices, and a small JSON text
+// only when the canvas or the world texts changed; see engine/view/snapshot_frame.h) and sends
+// the player's input back. The store lives in localStorage; the page asks for a save when it is
 // hidden and every few seconds. Text answers stay valid until the next call of the same kind.
 // Creation comes in two steps (reading the content, then making the level from it) so the page
 // can draw its loading screen between them; lg_create takes both at once. The canvas's look comes
@@ -26,7 +27,7 @@
 #include "engine/core/time.h"
 #include "engine/store/prefs.h"
 #include "engine/store/save_code.h"
-#include "engine/view/snapshot_json.h"
+#include "engine/view/snapshot_frame.h"
 #include "engine/view/view_input.h"
 #include "engine/view/view_snapshot.h"
 #include "feedback/audio/sound_button.h"
@@ -41,7 +42,7 @@ struct WebGame {
   std::unique_ptr<Engine::Scene> level;
   std::unique_ptr<Engine::ViewInput> input;
   Engine::ViewSnapshot snapshot;
-  std::string frameText;
+  Engine::SnapshotFrame frame;
   std::string stateText;
   std::string styleText;
   std::string spriteBytes;
@@ -122,12 +123,16 @@ EMSCRIPTEN_KEEPALIVE void lg_step(float seconds) {
   if (Running()) game->level->Frame(seconds);
 }
 
-EMSCRIPTEN_KEEPALIVE const char* lg_capture() {
-  if (game == nullptr || !game->level) return "{}";
+// Captures the frame: its numbers (SnapshotFrame's layout), null before the level runs.
+EMSCRIPTEN_KEEPALIVE const float* lg_capture() {
+  if (game == nullptr || !game->level) return nullptr;
   game->snapshot.Capture(*game->level);
-  game->frameText = Engine::SnapshotJson(game->snapshot);
-  return game->frameText.c_str();
+  game->frame.Encode(game->snapshot);
+  return game->frame.Numbers().data();
 }
+
+// The last capture's text, "" when it changed none of what the text carries.
+EMSCRIPTEN_KEEPALIVE const char* lg_frame_text() { return game != nullptr ? game->frame.Text().c_str() : ""; }
 
 EMSCRIPTEN_KEEPALIVE const float* lg_matrices() {
   return game != nullptr ? game->snapshot.Matrices().data() : nullptr;

@@ -11,16 +11,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/game_content.h"
+#include "bench/steering.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -29,12 +28,10 @@
 #include "engine/store/memory_prefs_backend.h"
 #include "engine/store/prefs.h"
 #include "miner/miner.h"
-#include "world/mining_block.h"
 #include "world/mining_terrain.h"
 
 namespace {
 
-using Lodestride::MiningBlock;
 using Lodestride::MiningTerrain;
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -43,25 +40,6 @@ constexpr int kFramesPerMinute = 3600;
 std::string ContentFolder() {
   const char* chosen = std::getenv("LODESTRIDE_BENCH_CONTENT");
   return chosen != nullptr && *chosen != '\0' ? chosen : LODESTRIDE_SOURCE_DIR "/content";
-}
-
-/// The runner's thumb: the stick points at the nearest live block, flat on the ground.
-void SteerTowardNearestBlock(const Engine::Scene& level, const Lodestride::Miner& miner,
-                             Engine::Joystick& stick) {
-  const Engine::Vector3 at = miner.GetTransform().Position();
-  Engine::Vector3 toward;
-  float nearest = std::numeric_limits<float>::max();
-  for (MiningBlock* block : level.FindObjectsOfType<MiningBlock>()) {
-    const Engine::Vector3 offset = block->GetTransform().Position() - at;
-    const float distance = std::hypot(offset.x, offset.z);
-    if (distance < nearest) {
-      nearest = distance;
-      toward = offset;
-    }
-  }
-  const float length = std::hypot(toward.x, toward.z);
-  stick.SetDirectFeed(length > 1e-4f ? Engine::Vector2{toward.x / length, toward.z / length}
-                                     : Engine::Vector2{});
 }
 
 /// One fresh session of the shipped level, ready for its first frame.
@@ -87,7 +65,7 @@ class ShippedLevel {
   bool Ready() const { return miner_ != nullptr && stick_ != nullptr; }
 
   void Frame() {
-    SteerTowardNearestBlock(level_, *miner_, *stick_);
+    BenchSupport::SteerTowardNearestBlock(level_, *miner_, *stick_);
     level_.Frame(kFrame);
   }
 

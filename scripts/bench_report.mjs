@@ -58,7 +58,10 @@ export const MEASURES = {
   BM_SnapshotCapture: {
     what: "the frame snapshot of the shipped level after ten game seconds of mining (renderers batched, camera, canvas tree, outlines, bursts)",
   },
-  BM_SnapshotCaptureAndJson: { what: 'the same snapshot with the JSON the browser page reads every frame' },
+  BM_SnapshotCaptureAndJson: { what: 'the same snapshot with the whole frame as JSON (what the page read before its frames came as numbers)' },
+  BM_WalkingFrameThenCapture: {
+    what: "the shipped level's frame step while the miner walks and mines (stick toward the nearest block, its search untimed), then the snapshot captured and encoded as the numbers the page reads, each timed on its own, 3600 frames",
+  },
 };
 
 /// A whole number, its thousands spaced from five digits on: 2016 -> "2016", 20000 -> "20 000".
@@ -112,6 +115,14 @@ const COUNTERS = {
   ui_nodes: (v) => `${grouped(v)} canvas widgets`,
   json_bytes: (v) => `${figures(v / 1e3)} KB of JSON`,
   allocations_per_capture: (v) => `${figures(v)} allocations a capture`,
+  step_us: (v) => `the step ${duration(v * 1e-6)}`,
+  capture_us: (v) => `the capture ${duration(v * 1e-6)}`,
+  encode_us: (v) => `its numbers ${duration(v * 1e-6)}`,
+  capture_and_encode_per_step: (v) => `capture and numbers ${figures(v)} × the step`,
+  walks_per_capture: (v) => `${figures(v)} tree walks a capture`,
+  changed_instances: (v) => `${figures(v)} changed instances a capture`,
+  numbers_per_frame: (v) => `${grouped(v)} numbers a frame`,
+  text_bytes_per_frame: (v) => `${figures(v)} bytes of text a frame`,
 };
 
 // Fields of a benchmark's JSON entry that are not counters.

@@ -28,7 +28,7 @@ constexpr double kMaxPhysicsCatchUp = 1.0 / 3.0;
 const std::string& ActiveSceneName() { return ActiveName().Get(); }
 void SetActiveSceneName(std::string name) { ActiveName() = std::move(name); }
 
-Scene::Scene(std::string name, Mode mode) : name_(std::move(name)), mode_(mode) {}
+Scene::Scene(std::string name, Mode mode) : name_(std::move(name)), mode_(mode) { ShapeChanged(); }
 
 Scene::~Scene() {
   DestroyAllObjects();
@@ -50,6 +50,7 @@ void Scene::MakeActive() {
 Scene* Scene::Active() { return ActiveScene().Get(); }
 
 SceneObject& Scene::Adopt(std::unique_ptr<SceneObject> object) {
+  ShapeChanged();
   objects_.push_back(std::move(object));
   return *objects_.back();
 }
@@ -58,6 +59,7 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
   SceneObject& object = Adopt(std::make_unique<SceneObject>(*this, std::move(name)));
   if (parent != nullptr) {
     object.GetTransform().Attach(parent);
+    object.knownParent_ = &parent->Owner();
     object.RefreshActiveInHierarchy();
   }
   return object;
@@ -102,6 +104,7 @@ void Scene::CopyTree(const SceneObject& original, Transform* parent, ObjectRemap
   transform.CopyLocalFrom(original.GetTransform());
   remap.Add(&original.GetTransform(), &transform);
   transform.Attach(parent);
+  copy.knownParent_ = parent != nullptr ? &parent->Owner() : nullptr;
   copy.RefreshActiveInHierarchy();
   for (const auto& component : original.components_) {
     if (component.get() == original.transform_ || !component->IsAlive()) continue;
@@ -134,6 +137,7 @@ void Scene::PreOrder(SceneObject& root, std::vector<SceneObject*>& out) {
 
 void Scene::Destroy(SceneObject& object) {
   if (!object.IsAlive() || object.beingDestroyed_) return;
+  ShapeChanged();
   std::vector<SceneObject*> tree;
   PreOrder(object, tree);
   for (SceneObject* o : tree) o->beingDestroyed_ = true;
@@ -153,6 +157,7 @@ void Scene::Destroy(SceneObject& object) {
 
 void Scene::Destroy(Component& component) {
   if (!component.IsAlive()) return;
+  ShapeChanged();
   SceneObject& owner = component.Owner();
   if (&component == owner.transform_) {
     Log::Error("The transform of " + owner.Name() + " cannot be destroyed on its own");
@@ -238,11 +243,30 @@ void Scene::OnBehaviourEnabledChanged(Behaviour& b) {
 }
 
 void Scene::OnComponentAdded(SceneObject& object, Component& component) {
+  ShapeChanged();
   if (!LifecycleLive() || !component.IsBehaviour() || !object.activeInHierarchy_) return;
   DeliverEnable(static_cast<Behaviour&>(component));
 }
 
+// `root` moved under another parent: the branches it left and joined both changed.
 void Scene::OnHierarchyActivityChanged(SceneObject& root) {
+  const uint64_t stamp = ++structureStamp_;
+  MarkBranchChanged(root.knownParent_, stamp);
+  MarkBranchChanged(&root, stamp);
+  root.knownParent_ = root.ParentObject();
+  DeliverActivityChanges(root);
+}
+
+void Scene::OnActiveSelfChanged(SceneObject& object) {
+  MarkBranchChanged(&object, ++structureStamp_);
+  DeliverActivityChanges(object);
+}
+
+void Scene::MarkBranchChanged(SceneObject* object, uint64_t stamp) {
+  for (SceneObject* o = object; o != nullptr; o = o->ParentObject()) o->treeStamp_ = stamp;
+}
+
+void Scene::DeliverActivityChanges(SceneObject& root) {
   ScratchList changed(*this);
   CollectActivityChanges(root, changed.Items());
   if (changed.Items().empty() || !LifecycleLive()) return;
@@ -389,6 +413,7 @@ void Scene::SendApplicationQuit() {
 
 void Scene::Cleanup() {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameEnd();
+  if (!objectsWithDeadComponents_.empty() || hasDeadObjects_) ShapeChanged();
   for (const Ref<SceneObject>& ref : objectsWithDeadComponents_) {
     SceneObject* o = ref.Get();
     if (o == nullptr) continue;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -101,6 +102,14 @@ class Scene {
   /// Top-level objects, in creation order.
   std::vector<SceneObject*> Roots() const;
   size_t ObjectCount() const;
+  /// Changes whenever any scene's tree may have changed: an object made, destroyed, switched on
+  /// or off, or moved under another parent; a component added or destroyed. A reader that walked
+  /// the tree keeps what it found and looks again only when this moved on.
+  static uint64_t StructureStamp() { return structureStamp_; }
+  /// The same but for objects switched on or off or moved under another parent
+  /// (SceneObject::TreeStamp says where): while it stands, every tree holds the objects and
+  /// components it held, only some branches switched or moved.
+  static uint64_t ShapeStamp() { return shapeStamp_; }
   /// Behaviours called in that phase each frame (diagnostics and benchmarks).
   size_t TickedCount(TickPhase phase) const;
 
@@ -147,6 +156,9 @@ class Scene {
 
   // Activation and lifecycle delivery.
   void OnHierarchyActivityChanged(SceneObject& root);
+  void OnActiveSelfChanged(SceneObject& object);
+  static void MarkBranchChanged(SceneObject* object, uint64_t stamp);
+  void DeliverActivityChanges(SceneObject& root);
   void CollectActivityChanges(SceneObject& object, std::vector<SceneObject*>& changed);
   void DeliverCreateAndEnable(const std::vector<SceneObject*>& objects);
   /// Calls deliver(behaviour) for each live behaviour of `object`, in component order. By
@@ -176,6 +188,9 @@ class Scene {
   void CopyTree(const SceneObject& original, Transform* parent, ObjectRemap& remap,
                 std::vector<SceneObject*>& made);
   static void PreOrder(SceneObject& root, std::vector<SceneObject*>& out);
+  static void ShapeChanged() { shapeStamp_ = ++structureStamp_; }
+  static inline uint64_t structureStamp_ = 0;
+  static inline uint64_t shapeStamp_ = 0;
 
   std::string name_;
   Mode mode_;

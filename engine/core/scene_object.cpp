@@ -33,7 +33,7 @@ void SceneObject::SetLayer(int layer) {
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active || !IsAlive()) return;
   activeSelf_ = active;
-  scene_->OnHierarchyActivityChanged(*this);
+  scene_->OnActiveSelfChanged(*this);
 }
 
 SceneObject* SceneObject::ParentObject() const {

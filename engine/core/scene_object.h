@@ -43,6 +43,9 @@ class SceneObject : public Object {
 
   /// Pooled identity: a new serial each time the pool hands this object out.
   uint64_t Serial() const { return serial_; }
+  /// Scene::StructureStamp() when this object or one below it was last switched on or off, or
+  /// when an object last left or joined its branch.
+  uint64_t TreeStamp() const { return treeStamp_; }
   void NextSerial() { ++serial_; }
 
   /// Kept when the next scene loads.
@@ -143,6 +146,9 @@ class SceneObject : public Object {
   bool keepAcrossLoads_ = false;
   bool beingDestroyed_ = false;
   uint64_t serial_ = 0;
+  uint64_t treeStamp_ = 0;
+  /// The parent it was last put under, for telling the branch it leaves when it moves.
+  SceneObject* knownParent_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

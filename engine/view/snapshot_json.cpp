@@ -138,6 +138,18 @@ json SoundsJson(const ViewSnapshot& snapshot) {
 
 }  // namespace
 
+std::string SnapshotChangesJson(const ViewSnapshot& snapshot, const std::vector<std::string>& newNames) {
+  json changes = json::object();
+  if (!newNames.empty()) changes["names"] = newNames;
+  if (snapshot.UiChanged()) {
+    json nodes = json::array();
+    for (const uint32_t index : snapshot.ChangedUi()) nodes.push_back(json::array({index, UiNodeJson(snapshot.Ui()[index])}));
+    changes["ui"] = {{"count", snapshot.Ui().size()}, {"nodes", std::move(nodes)}};
+  }
+  if (snapshot.WorldTextsChanged()) changes["worldTexts"] = TextsJson(snapshot);
+  return changes.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::string SnapshotJson(const ViewSnapshot& snapshot) {
   const json frame{{"instances", snapshot.InstanceCount()},
                    {"camera", CameraJson(snapshot.Camera())},

@@ -7,11 +7,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/view/view_snapshot.h"
 
 namespace Engine {
 
 std::string SnapshotJson(const ViewSnapshot& snapshot);
+
+/// The text of a frame sent as numbers (see snapshot_frame.h): the names first sent with it,
+/// the canvas widgets that changed with the tree's size when the tree changed, and every world
+/// text when they changed.
+std::string SnapshotChangesJson(const ViewSnapshot& snapshot, const std::vector<std::string>& newNames);
 
 }  // namespace Engine

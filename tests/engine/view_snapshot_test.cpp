@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -24,6 +25,7 @@
 #include "engine/view/canvas.h"
 #include "engine/view/outline_effect.h"
 #include "engine/view/renderers.h"
+#include "engine/view/snapshot_frame.h"
 #include "engine/view/snapshot_json.h"
 #include "engine/platform/audio_clip.h"
 #include "engine/platform/audio_source.h"
@@ -557,6 +559,212 @@ TEST_F(ViewSnapshotTest, TheSoundsStartedSinceTheLastCaptureComeOnceWithTheirSou
   EXPECT_NE(json.find(expected), std::string::npos) << json;
   snapshot.Capture(scene);
   EXPECT_TRUE(snapshot.Sounds().empty()) << "each sound starts once";
+}
+
+/// A small level for the change cases: a rig of two boxes under an outline, a pool of boxes
+/// (one switched off), an empty row to move boxes into, a price over the world, a camera and a
+/// canvas with a coin counter.
+struct ChangingLevel {
+  ChangingLevel() {
+    camera.AddComponent<Engine::Camera>();
+    row.GetTransform().SetLocalPosition({0, 0, 10});
+    camera.GetTransform().SetLocalPosition({0, 10, -8});
+    rig.AddComponent<Engine::OutlineEffect>();
+    Box("Arm", stone, {1, 0, 0}, &rig);
+    for (int i = 0; i < 4; ++i) pool.push_back(&Box("Block", i % 2 == 0 ? stone : gold, {0, 0, float(i)}, &poolRoot));
+    pool[3]->SetActive(false);
+    auto& price = priceTag.AddComponent<Engine::Label>();
+    price.text = "120";
+    price.worldSpace = true;
+    canvas.AddComponent<Engine::RectTransform>();
+    coins.AddComponent<Engine::RectTransform>();
+    coins.AddComponent<Engine::Label>().text = "10";
+  }
+
+  SceneObject& Box(const std::string& name, Engine::Material& material, Vector3 at, SceneObject* parent) {
+    SceneObject& object = scene.CreateObject(name, &parent->GetTransform());
+    object.GetTransform().SetLocalPosition(at);
+    object.AddComponent<Engine::MeshFilter>().mesh = &cube;
+    object.AddComponent<Engine::MeshRenderer>().materials = {&material};
+    return object;
+  }
+
+  Engine::Scene scene{"Changes"};
+  Engine::Mesh cube{"Cube"};
+  Engine::Material stone{"Stone"};
+  Engine::Material gold{"Gold"};
+  SceneObject& camera = scene.CreateObject("Camera");
+  SceneObject& rig = scene.CreateObject("Rig");
+  SceneObject& poolRoot = scene.CreateObject("Pool");
+  SceneObject& row = scene.CreateObject("Row");
+  SceneObject& priceTag = scene.CreateObject("Price");
+  SceneObject& canvas = scene.CreateObject("Canvas");
+  SceneObject& coins = scene.CreateObject("Coins", &canvas.GetTransform());
+  std::vector<SceneObject*> pool;
+};
+
+/// What a front-end holds after the capture before and the changes of `now` passed on: the
+/// matrices of its changed ranges and its changed widgets written over the old ones.
+std::vector<float> MatricesPassedOn(std::vector<float> before, const ViewSnapshot& now) {
+  before.resize(now.Matrices().size());
+  for (const ViewSnapshot::Range& range : now.ChangedRanges()) {
+    const size_t first = range.first * ViewSnapshot::kMatrixFloats;
+    std::copy_n(&now.Matrices()[first], range.count * ViewSnapshot::kMatrixFloats, &before[first]);
+  }
+  return before;
+}
+
+std::vector<ViewSnapshot::UiNode> UiPassedOn(std::vector<ViewSnapshot::UiNode> before, const ViewSnapshot& now) {
+  before.resize(now.Ui().size());
+  for (const uint32_t changed : now.ChangedUi()) before[changed] = now.Ui()[changed];
+  return before;
+}
+
+void ExpectSameOutlines(const ViewSnapshot& kept, const ViewSnapshot& fresh) {
+  ASSERT_EQ(kept.Outlines().size(), fresh.Outlines().size());
+  for (size_t i = 0; i < kept.Outlines().size(); ++i) {
+    const ViewSnapshot::OutlineDraw& a = kept.Outlines()[i];
+    const ViewSnapshot::OutlineDraw& b = fresh.Outlines()[i];
+    EXPECT_TRUE(a.mesh == b.mesh && a.slot == b.slot && a.color == b.color && a.width == b.width &&
+                std::equal(a.matrix, a.matrix + ViewSnapshot::kMatrixFloats, b.matrix))
+        << "outline " << i;
+  }
+}
+
+TEST(ViewSnapshotChanges, EachCaptureAfterAChangeIsWhatAFreshSnapshotTakesAndItsChangesBringTheOldOneThere) {
+  using Change = std::function<void(ChangingLevel&)>;
+  const std::vector<std::pair<const char*, Change>> cases = {
+      {"a box moved", [](ChangingLevel& l) { l.pool[1]->GetTransform().SetLocalPosition({5, 0, 0}); }},
+      {"its parent moved", [](ChangingLevel& l) { l.rig.GetTransform().SetLocalPosition({0, 2, 0}); }},
+      {"a box hidden", [](ChangingLevel& l) { l.pool[0]->SetActive(false); }},
+      {"a box shown", [](ChangingLevel& l) { l.pool[3]->SetActive(true); }},
+      {"a branch hidden", [](ChangingLevel& l) { l.rig.SetActive(false); }},
+      {"a box destroyed", [](ChangingLevel& l) { Engine::Destroy(*l.pool[1]); }},
+      {"a box created", [](ChangingLevel& l) { l.Box("New", l.gold, {7, 0, 0}, &l.poolRoot); }},
+      {"a material swapped", [](ChangingLevel& l) { l.pool[0]->GetComponent<Engine::MeshRenderer>()->materials = {&l.gold}; }},
+      {"a renderer switched off", [](ChangingLevel& l) { l.pool[2]->GetComponent<Engine::MeshRenderer>()->enabled = false; }},
+      {"a box moved under another parent",
+       [](ChangingLevel& l) { l.pool[2]->GetTransform().SetParent(&l.row.GetTransform(), false); }},
+      {"a box moved under the outlined rig",
+       [](ChangingLevel& l) { l.pool[0]->GetTransform().SetParent(&l.rig.GetTransform()); }},
+      {"a box taken out and another shown",
+       [](ChangingLevel& l) {
+         l.pool[0]->GetTransform().SetParent(&l.row.GetTransform());
+         l.pool[3]->SetActive(true);
+       }},
+      {"the outline switched off", [](ChangingLevel& l) { l.rig.GetComponent<Engine::OutlineEffect>()->enabled = false; }},
+      {"a UI text changed", [](ChangingLevel& l) { l.coins.GetComponent<Engine::Label>()->text = "11"; }},
+      {"a widget hidden", [](ChangingLevel& l) { l.coins.SetActive(false); }},
+      {"the price changed", [](ChangingLevel& l) { l.priceTag.GetComponent<Engine::Label>()->text = "150"; }},
+      {"the camera moved", [](ChangingLevel& l) { l.camera.GetTransform().SetLocalPosition({1, 9, -8}); }},
+  };
+  for (const auto& [name, change] : cases) {
+    SCOPED_TRACE(name);
+    ChangingLevel level;
+    ViewSnapshot kept;
+    kept.Capture(level.scene);
+    kept.Capture(level.scene);
+    const std::vector<float> matricesBefore = kept.Matrices();
+    const std::vector<ViewSnapshot::UiNode> uiBefore(kept.Ui().begin(), kept.Ui().end());
+    const std::vector<ViewSnapshot::WorldText> textsBefore = kept.WorldTexts();
+    const ViewSnapshot::CameraView cameraBefore = kept.Camera();
+    const size_t outlinesBefore = kept.Outlines().size();
+    change(level);
+    level.scene.Frame(0.02f);
+    kept.Capture(level.scene);
+    ViewSnapshot fresh;
+    fresh.Capture(level.scene);
+
+    EXPECT_EQ(kept.Camera(), fresh.Camera());
+    EXPECT_EQ(kept.Batches(), fresh.Batches());
+    EXPECT_EQ(kept.Matrices(), fresh.Matrices());
+    EXPECT_EQ(kept.WorldTexts(), fresh.WorldTexts());
+    EXPECT_TRUE(std::equal(kept.Ui().begin(), kept.Ui().end(), fresh.Ui().begin(), fresh.Ui().end()));
+    ExpectSameOutlines(kept, fresh);
+    EXPECT_EQ(MatricesPassedOn(matricesBefore, kept), kept.Matrices());
+    EXPECT_TRUE(std::ranges::equal(UiPassedOn(uiBefore, kept), kept.Ui()));
+    EXPECT_EQ(kept.WorldTextsChanged(), kept.WorldTexts() != textsBefore);
+    EXPECT_TRUE(kept.Matrices() != matricesBefore || !std::ranges::equal(uiBefore, kept.Ui()) ||
+                kept.WorldTexts() != textsBefore || !(kept.Camera() == cameraBefore) ||
+                kept.Outlines().size() != outlinesBefore || kept.BatchesChanged())
+        << "the change shows in the capture";
+  }
+}
+
+TEST(ViewSnapshotChanges, AStandingSceneIsNotWalkedAgainAndPassesNoChanges) {
+  ChangingLevel level;
+  ViewSnapshot kept;
+  kept.Capture(level.scene);
+  EXPECT_TRUE(kept.BatchesChanged());
+  EXPECT_TRUE(kept.UiChanged());
+  const uint64_t walks = kept.Walks();
+  level.scene.Frame(0.02f);
+  kept.Capture(level.scene);
+  EXPECT_EQ(kept.Walks(), walks);
+  EXPECT_FALSE(kept.BatchesChanged());
+  EXPECT_THAT(kept.ChangedRanges(), IsEmpty());
+  EXPECT_FALSE(kept.UiChanged());
+  EXPECT_FALSE(kept.WorldTextsChanged());
+}
+
+TEST(ViewSnapshotChanges, OneMovedBoxIsOneChangedRange) {
+  ChangingLevel level;
+  ViewSnapshot kept;
+  kept.Capture(level.scene);
+  level.pool[1]->GetTransform().SetLocalPosition({5, 0, 0});
+  kept.Capture(level.scene);
+  ASSERT_EQ(kept.ChangedRanges().size(), 1u);
+  EXPECT_EQ(kept.ChangedRanges()[0].count, 1u);
+  const float* m = &kept.Matrices()[kept.ChangedRanges()[0].first * ViewSnapshot::kMatrixFloats];
+  EXPECT_FLOAT_EQ(m[12], 5.0f);
+}
+
+TEST(SnapshotFrameNumbers, TheBatchTableAndNamesGoOverOnceAndAStandingFrameSendsNoText) {
+  ChangingLevel level;
+  level.stone.color = {0.5f, 0.25f, 0.125f, 1.0f};
+  ViewSnapshot snapshot;
+  Engine::SnapshotFrame frame;
+  snapshot.Capture(level.scene);
+  frame.Encode(snapshot);
+  const std::vector<float>& n = frame.Numbers();
+  constexpr int kHeader = Engine::SnapshotFrame::kHeaderFloats;
+  ASSERT_GE(n.size(), static_cast<size_t>(kHeader));
+  EXPECT_EQ(n[0], 4.0f) << "the arm and the three boxes switched on";
+  EXPECT_EQ(n[1], 1.0f) << "the first frame sends its batch table";
+  ASSERT_EQ(n[2], 2.0f);
+  EXPECT_EQ(n[8], 1.0f) << "a camera";
+  EXPECT_EQ(n[10], 10.0f) << "its height";
+  const float* stoneBatch = &n[kHeader];
+  EXPECT_EQ(stoneBatch[1], 0.0f) << "slot";
+  EXPECT_EQ((std::vector<float>(stoneBatch + 3, stoneBatch + 7)), (std::vector<float>{0.5f, 0.25f, 0.125f, 1.0f}));
+  EXPECT_EQ(stoneBatch[11], 3.0f) << "the arm and two stone boxes";
+  const nlohmann::json text = nlohmann::json::parse(frame.Text());
+  const auto& names = text.at("names");
+  EXPECT_EQ(names.at(static_cast<size_t>(stoneBatch[0])), "Cube");
+  EXPECT_EQ(names.at(static_cast<size_t>(stoneBatch[2])), "Stone");
+  EXPECT_EQ(text.at("ui").at("count"), 2);
+  EXPECT_EQ(text.at("worldTexts").at(0).at("text"), "120");
+
+  level.scene.Frame(0.02f);
+  snapshot.Capture(level.scene);
+  frame.Encode(snapshot);
+  EXPECT_EQ(frame.Numbers()[1], 0.0f) << "the table stands";
+  EXPECT_EQ(frame.Numbers()[3], 0.0f) << "no range moved";
+  EXPECT_EQ(frame.Numbers()[4], 1.0f) << "the arm's rim, sent every frame";
+  EXPECT_EQ(frame.Numbers().size(), static_cast<size_t>(kHeader + Engine::SnapshotFrame::kOutlineFloats));
+  EXPECT_THAT(frame.Text(), IsEmpty());
+
+  level.coins.GetComponent<Engine::Label>()->text = "11";
+  level.pool[1]->GetTransform().SetLocalPosition({5, 0, 0});
+  snapshot.Capture(level.scene);
+  frame.Encode(snapshot);
+  ASSERT_EQ(frame.Numbers()[3], 1.0f);
+  EXPECT_EQ(frame.Numbers()[kHeader + 1], 1.0f) << "one instance in the range";
+  const nlohmann::json changes = nlohmann::json::parse(frame.Text());
+  EXPECT_FALSE(changes.contains("names")) << "every name was sent before";
+  EXPECT_FALSE(changes.contains("worldTexts"));
+  ASSERT_EQ(changes.at("ui").at("nodes").size(), 1u);
+  EXPECT_EQ(changes.at("ui").at("nodes").at(0).at(1).at("text"), "11");
 }
 
 }  // namespace

@@ -323,4 +323,27 @@ TEST_F(ShippedLevelView, WalkingSwingsTheLegsAndStandingStillBringsThemBack) {
   EXPECT_LT(legTurn(), 0.01f) << "and stand straight once it stops";
 }
 
+// The miner walks from block to block, mining: rows stream in and out, blocks come from the pool
+// and go back, pieces fly. Every capture of a kept snapshot is what a fresh one takes.
+TEST_F(ShippedLevelView, EveryCaptureWhileMiningIsWhatAFreshSnapshotTakes) {
+  auto* stick = scene.FindObjectOfType<Engine::Joystick>();
+  ASSERT_NE(stick, nullptr);
+  uint64_t walks = snapshot.Walks();
+  for (int frame = 0; frame < 600; ++frame) {
+    const Vector3 toward = NearestBlock() - MinerAt();
+    const float length = std::hypot(toward.x, toward.z);
+    stick->SetDirectFeed(length > 1e-4f ? Engine::Vector2{toward.x / length, toward.z / length} : Engine::Vector2{});
+    scene.Frame(kFrame);
+    Capture();
+    ViewSnapshot fresh;
+    fresh.Capture(scene);
+    ASSERT_EQ(snapshot.Batches(), fresh.Batches()) << "frame " << frame;
+    ASSERT_EQ(snapshot.Matrices(), fresh.Matrices()) << "frame " << frame;
+    ASSERT_TRUE(std::ranges::equal(snapshot.Ui(), fresh.Ui())) << "frame " << frame;
+    ASSERT_EQ(snapshot.WorldTexts(), fresh.WorldTexts()) << "frame " << frame;
+    ASSERT_EQ(snapshot.Outlines().size(), fresh.Outlines().size()) << "frame " << frame;
+  }
+  EXPECT_GT(snapshot.Walks(), walks) << "the mining changed the tree";
+}
+
 }  // namespace

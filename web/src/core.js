@@ -2,6 +2,7 @@
 // describes and send the player's input back. Views over the module's memory are taken anew
 // after every call, because a memory growth detaches the old ones.
 import { nextTask } from './loading.js';
+import { FrameReader } from './frame_reader.js';
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
@@ -48,15 +49,24 @@ export async function startCore(createGame, downloads) {
     await nextTask();
     if (step() !== 0) throw new Error(`The game could not be loaded: its content has errors.\n${text(module._lg_error())}`);
   }
+  const reader = new FrameReader();
   return {
     step(seconds) { module._lg_step(seconds); },
-    /// The frame's description (camera, batches, texts, canvas, bursts, vibrations).
-    capture() { return json(module._lg_capture()); },
-    /// Copies the instance matrices of the last capture into `target` (a Float32Array).
-    copyMatrices(target, count) {
-      const start = module._lg_matrices() >> 2;
-      target.set(module.HEAPF32.subarray(start, start + 16 * count));
+    /// The frame (camera, batches, canvas, texts, bursts, vibrations, sounds, rims), one object
+    /// kept from capture to capture (frame_reader.js); the same object every time.
+    capture() {
+      const numbers = module._lg_capture();
+      if (!numbers) return reader.frame;
+      const textPointer = module._lg_frame_text();
+      const changes = module.HEAPU8[textPointer] === 0 ? '' : text(textPointer);
+      return reader.read(module.HEAPF32, numbers >> 2, module._lg_matrices() >> 2, changes);
     },
+    /// Hands the instance ranges changed since the last call to `into` (first, count pairs).
+    takeChanged(into) { return reader.takeChanged(into); },
+    /// The instance matrices of the last capture (the core's space), kept by the page.
+    matrices() { return reader.matrices; },
+    /// Copies the instance matrices of the last capture into `target` (a Float32Array).
+    copyMatrices(target, count) { target.set(reader.matrices.subarray(0, 16 * count)); },
     /// The content's ui/ style sheets, in file-name order: [{ file, text }].
     styleSheets() { return json(module._lg_style_sheets()); },
     /// The bytes of the PNG file sprite `name` shows (a copy), or null when the content has none.

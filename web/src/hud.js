@@ -104,6 +104,8 @@ export class Hud {
     this.serial = 0;
     this.rootCursor = null;
     this.lastNodes = [];
+    /// The frame's canvas serial last drawn.
+    this.uiSerial = -1;
     this.worldItems = new Map();
     const { width, height } = root.getBoundingClientRect();
     this.screen = { width, height };
@@ -116,9 +118,14 @@ export class Hud {
     }).observe(root);
   }
 
+  /// The canvas is drawn again only when the frame's tree changed; the world texts follow the
+  /// camera every frame.
   update(frame) {
-    this.updateCanvas(frame.ui ?? [], true);
-    this.updateWorld(frame.worldTexts ?? []);
+    if (frame.uiSerial !== this.uiSerial) {
+      this.uiSerial = frame.uiSerial;
+      this.updateCanvas(frame.ui, true);
+    }
+    this.updateWorld(frame.worldTexts);
   }
 
   /// Draws the canvas tree `nodes`; `fresh` is false for a new layout of the frame already drawn,

@@ -1,5 +1,5 @@
-// Boots the page: loads the core, then every animation frame steps the game, copies its frame
-// out and draws it. Saves happen inside the core (to localStorage) when the page is hidden and
+// Boots the page: loads the core, then every animation frame steps the game, reads what of its
+// frame changed and draws it. Saves happen inside the core (to localStorage) when the page is hidden and
 // every few seconds, so closing the tab loses at most those seconds. Any load failure is shown
 // as a readable message instead of a blank canvas.
 import { startCore } from './core.js';
@@ -36,9 +36,12 @@ async function loadCore(downloads) {
 /// the last RECENT_FRAMES frames, frame n (counted from 0) at 3 * (n % RECENT_FRAMES).
 const RECENT_FRAMES = 1024;
 function makeStats() {
-  const stats = { frames: 0, step: 0, copy: 0, render: 0, drawCalls: 0, recent: new Float32Array(3 * RECENT_FRAMES) };
+  const stats = {
+    frames: 0, step: 0, copy: 0, render: 0, whole: 0, drawCalls: 0, recent: new Float32Array(3 * RECENT_FRAMES),
+  };
   const mean = (old, value) => old + (value - old) / Math.min(stats.frames, 600);
-  stats.add = (step, copy, render, calls) => {
+  /// `whole` is the frame's every part: the step, the capture, the draw, the HUD and the sounds.
+  stats.add = (step, copy, render, whole, calls) => {
     const at = 3 * (stats.frames % RECENT_FRAMES);
     stats.recent[at] = step;
     stats.recent[at + 1] = copy;
@@ -47,6 +50,7 @@ function makeStats() {
     stats.step = mean(stats.step, step);
     stats.copy = mean(stats.copy, copy);
     stats.render = mean(stats.render, render);
+    stats.whole = mean(stats.whole, whole);
     stats.drawCalls = calls;
   };
   return stats;
@@ -102,14 +106,14 @@ async function main() {
     if (!saveDialog.open) core.step(seconds);
     const t1 = performance.now();
     const frame = core.capture();
-    view.takeMatrices(frame.instances, core);
+    view.takeMatrices(frame, core);
     const t2 = performance.now();
     const calls = view.draw(frame, frame.camera.present ? null : core.state().miner, seconds);
     const t3 = performance.now();
     hud.update(frame);
     vibrate(frame.vibrations);
     sounds.update(frame.sounds);
-    stats.add(t1 - t0, t2 - t1, t3 - t2, calls);
+    stats.add(t1 - t0, t2 - t1, t3 - t2, performance.now() - t0, calls);
     stats.particles = view.particles.live;
     stats.particlesSpawned = view.particles.spawned;
     window.__lodestride.frame = frame;

@@ -1,6 +1,8 @@
 // Draws the core's frame with three.js: one instanced mesh per (mesh, material slot), each
-// instance coloured by its material, so the whole mine is a few draw calls. The core's world is
-// left-handed (z north); three.js is right-handed, so every matrix is mirrored in z on the way
+// instance coloured by its material, so the whole mine is a few draw calls. Only what changed
+// goes to the GPU: a new batch table lays the meshes out again and writes every instance and
+// colour, otherwise only the instance ranges the core says changed are written and uploaded.
+// The core's world is left-handed (z north); three.js is right-handed, so every matrix is mirrored in z on the way
 // (M' = S M S with S = diag(1, 1, -1): the elements of row 2 or column 2, not both, change sign).
 // The page adds what the core leaves to the front-end: the light, shadows and haze (look.js),
 // the particle bursts, the rims round outlined objects (outlines.js), and the guide arrow turned
@@ -109,6 +111,11 @@ export class SceneView {
     this.look = new Look(this.scene, this.renderer);
     this.groups = new Map();
     this.matrices = new Float32Array(16 * 1024);
+    /// The batch table laid out (its serial), each batch with its group and place in it; the
+    /// ranges taken for this draw (first, count pairs).
+    this.batchSerial = -1;
+    this.placed = [];
+    this.changed = [];
     this.color = new Color();
     this.particles = new ParticleBursts(this.scene);
     this.outlines = new Outlines(this.scene);
@@ -211,24 +218,43 @@ export class SceneView {
     // The arrows are turned to this frame's camera before render() would update it.
     this.camera.updateMatrixWorld();
     this.look.update(this.camera);
-    for (const group of this.groups.values()) group.used = 0;
-    for (const batch of frame.batches) this.fill(batch);
-    for (const group of this.groups.values()) this.finish(group);
+    if (frame.batchSerial !== this.batchSerial) this.layOut(frame);
+    else this.fillChanged();
+    this.faceCameras();
     this.particles.update(frame.particles, seconds);
     this.outlines.draw(frame.outlines ?? []);
     this.renderer.render(this.scene, this.camera);
     return this.renderer.info.render.calls;
   }
 
-  /// Copies the frame's instance matrices out of the core's memory.
-  takeMatrices(count, core) {
-    if (this.matrices.length < 16 * count) this.matrices = new Float32Array(32 * count);
-    core.copyMatrices(this.matrices, count);
-    const m = this.matrices;
-    for (let i = 0; i < count; i++) {
-      const base = 16 * i;
-      for (const k of MIRROR_Z) m[base + k] = -m[base + k];
+  /// Takes the instance ranges changed since the last draw out of the core's copy of the
+  /// matrices, mirrored into three.js's handedness.
+  takeMatrices(frame, core) {
+    const count = frame.instances;
+    if (this.matrices.length < 16 * count) {
+      const grown = new Float32Array(32 * count);
+      grown.set(this.matrices);
+      this.matrices = grown;
     }
+    const ranges = core.takeChanged(this.changed);
+    const source = core.matrices();
+    const m = this.matrices;
+    for (let r = 0; r < ranges.length; r += 2) {
+      const end = 16 * (ranges[r] + ranges[r + 1]);
+      m.set(source.subarray(16 * ranges[r], end), 16 * ranges[r]);
+      for (let base = 16 * ranges[r]; base < end; base += 16) {
+        for (const k of MIRROR_Z) m[base + k] = -m[base + k];
+      }
+    }
+  }
+
+  /// A new batch table: every batch placed in its group, every instance and colour written.
+  layOut(frame) {
+    this.batchSerial = frame.batchSerial;
+    for (const group of this.groups.values()) group.used = 0;
+    this.placed.length = 0;
+    for (const batch of frame.batches) this.fill(batch);
+    for (const group of this.groups.values()) this.finish(group);
   }
 
   fill(batch) {
@@ -244,8 +270,41 @@ export class SceneView {
       colors[3 * i + 1] = g;
       colors[3 * i + 2] = b;
     }
-    if (FACING_CAMERA.has(meshName(batch.mesh))) this.faceCamera(mesh.instanceMatrix.array, group.used, batch.count);
+    this.placed.push({ batch, group, at: group.used, facing: FACING_CAMERA.has(meshName(batch.mesh)) });
     group.used += batch.count;
+  }
+
+  /// The changed ranges written where their batches sit, each uploaded on its own.
+  fillChanged() {
+    const ranges = this.changed;
+    for (let r = 0; r < ranges.length; r += 2) {
+      const first = ranges[r];
+      const end = first + ranges[r + 1];
+      for (const place of this.placed) {
+        const from = Math.max(first, place.batch.first);
+        const to = Math.min(end, place.batch.first + place.batch.count);
+        if (from < to) this.writeInstances(place, from, to);
+      }
+    }
+  }
+
+  /// Writes instances [from, to) of the frame, all of `place`'s batch, into its group's mesh.
+  writeInstances(place, from, to) {
+    const matrix = place.group.mesh.instanceMatrix;
+    const at = 16 * (place.at + from - place.batch.first);
+    matrix.array.set(this.matrices.subarray(16 * from, 16 * to), at);
+    matrix.addUpdateRange(at, 16 * (to - from));
+    matrix.needsUpdate = true;
+  }
+
+  /// The arrows drawn again each frame, turned to the camera and bobbing.
+  faceCameras() {
+    for (const place of this.placed) {
+      if (!place.facing || place.batch.count === 0) continue;
+      const { batch } = place;
+      this.writeInstances(place, batch.first, batch.first + batch.count);
+      this.faceCamera(place.group.mesh.instanceMatrix.array, place.at, batch.count);
+    }
   }
 
   /// Turns `count` instances from `first` to face the camera, bobbing where the core put them,
@@ -301,10 +360,12 @@ export class SceneView {
     group.capacity = capacity;
   }
 
+  /// After a new layout: the group's whole buffers go up.
   finish(group) {
     if (!group.mesh) return;
     group.mesh.count = group.used;
     group.mesh.visible = group.used > 0;
+    group.mesh.instanceMatrix.clearUpdateRanges();
     group.mesh.instanceMatrix.needsUpdate = true;
     group.mesh.instanceColor.needsUpdate = true;
   }

@@ -96,8 +96,8 @@ async function playSession(browser, url) {
       const stats = await page.evaluate(() => ({ ...window.__lodestride.stats }));
       figures.push(`draw calls per frame: ${stats.drawCalls} (budget ${DRAW_CALL_BUDGET})`);
       figures.push(`CPU ms per frame (running means over ${stats.frames} frames): core step ${stats.step.toFixed(3)}, `
-        + `snapshot copy ${stats.copy.toFixed(3)}, render() ${stats.render.toFixed(3)}`);
-      note('frame', { frames: stats.frames, step: stats.step, copy: stats.copy, render: stats.render,
+        + `snapshot copy ${stats.copy.toFixed(3)}, render() ${stats.render.toFixed(3)}, whole frame ${stats.whole.toFixed(3)}`);
+      note('frame', { frames: stats.frames, step: stats.step, copy: stats.copy, render: stats.render, whole: stats.whole,
         drawCalls: stats.drawCalls, drawCallBudget: DRAW_CALL_BUDGET });
       check(stats.drawCalls > 0 && stats.drawCalls <= DRAW_CALL_BUDGET, `${stats.drawCalls} draw calls`);
     });

@@ -55,8 +55,9 @@ function rows({ frame, memory, coldLoad, throttled, lighthouse }) {
   if (frame) {
     table.push(
       [`CPU per frame: the core's step (\`lg_step\`, the game's frame), running mean over ${frame.frames} frames`, `${frame.step.toFixed(2)} ms`, ''],
-      ['CPU per frame: the snapshot copy (capture, its JSON made and read, the instance matrices copied out)', `${frame.copy.toFixed(2)} ms`, ''],
+      ['CPU per frame: the snapshot capture and crossing (capture, its numbers and any text read, the changed instance matrices copied out)', `${frame.copy.toFixed(2)} ms`, ''],
       ['CPU per frame: `render()` (three.js, its JavaScript side)', `${frame.render.toFixed(2)} ms`, ''],
+      ...(frame.whole === undefined ? [] : [['CPU per frame: the whole frame (step, capture, draw, HUD, sounds)', `${frame.whole.toFixed(2)} ms`, '']]),
       ['draw calls per frame', String(frame.drawCalls), String(frame.drawCallBudget)],
     );
   }
