@@ -240,7 +240,9 @@ export class SceneView {
     const source = core.matrices();
     const m = this.matrices;
     for (let r = 0; r < ranges.length; r += 2) {
-      const end = 16 * (ranges[r] + ranges[r + 1]);
+      // A range taken from captures the view never drew may reach past this frame's instances.
+      const end = 16 * Math.min(ranges[r] + ranges[r + 1], count);
+      if (end <= 16 * ranges[r]) continue;
       m.set(source.subarray(16 * ranges[r], end), 16 * ranges[r]);
       for (let base = 16 * ranges[r]; base < end; base += 16) {
         for (const k of MIRROR_Z) m[base + k] = -m[base + k];
