@@ -103,8 +103,11 @@ export async function suite(browser, url) {
       await screenshot(page, 'visuals-start');
       // Well onto the pile, past its first column of blocks.
       await steerUntil(page, new Stick(page), PILE, (state) => state.carried >= 1 && state.miner[0] < ON_THE_PILE_WEST_OF);
-      // The brain blends for a moment; then the close camera holds.
+      // The brain blends for a moment; then the close camera holds. The page sounds once the
+      // browser has let its audio run after the first gesture.
       await page.waitForTimeout(1200);
+      await page.waitForFunction(() => window.__lodestride.sounds.context?.state === 'running', null,
+        { timeout: LOAD_TIMEOUT, polling: 100 });
       const mining = await watchView(page, 3);
       const closeHeight = heightAbove(mining.frames.at(-1));
       check(farHeight > CLOSER_THAN && closeHeight < CLOSER_THAN,
