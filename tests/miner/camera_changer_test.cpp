@@ -180,10 +180,11 @@ TEST_F(MiningCamera, TheUnconstrainedCameraShowsWhileThePlayerStandsInADisabler)
 
 TEST_F(MiningCamera, ADestroyedChangerHearsNothingAndASecondOneStandsDown) {
   MiningCameraChanger& first = MakeChanger();
-  MiningCameraChanger& second = MakeChanger();
+  // The newcomer's component is gone after the frame: only its object may be asked about it.
+  SceneObject& newcomer = MakeChanger().Owner();
   Frames(1);
   EXPECT_EQ(MiningCameraChanger::Instance(), &first);
-  EXPECT_EQ(second.Owner().GetComponent<MiningCameraChanger>(), nullptr) << "the newcomer lost its component";
+  EXPECT_EQ(newcomer.GetComponent<MiningCameraChanger>(), nullptr) << "the newcomer lost its component";
   Engine::Destroy(first);
   Frames(1);
   EXPECT_EQ(Lodestride::MiningTerrainTrigger::OnPlayerEnter.Count(), 0u);
