@@ -83,11 +83,13 @@ export class Look {
   update(camera) {
     const distance = this.lookedAt(camera, target);
     const resized = this.fitShadows(camera, distance);
-    // Moving the box a whole texel at a time keeps shadow edges from crawling as the camera glides.
+    // Moving the box a whole texel at a time keeps shadow edges from crawling as the camera glides;
+    // along the beam too, where a move changes no shadow, so a view settling by hairs leaves the
+    // shadow map as it was.
     const texel = (2 * this.span) / SHADOW_MAP;
     const step = (axis) => Math.round(target.dot(axis) / texel) * texel;
     snapped.copy(SUN_X).multiplyScalar(step(SUN_X)).addScaledVector(SUN_Y, step(SUN_Y))
-      .addScaledVector(SUN_DIRECTION, target.dot(SUN_DIRECTION));
+      .addScaledVector(SUN_DIRECTION, step(SUN_DIRECTION));
     const moved = resized || !snapped.equals(this.sun.target.position);
     this.sun.target.position.copy(snapped);
     this.sun.position.copy(snapped).addScaledVector(SUN_DIRECTION, SUN_DISTANCE);
