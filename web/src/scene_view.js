@@ -387,14 +387,18 @@ export class SceneView {
     group.capacity = capacity;
   }
 
-  /// After a new layout: the group's whole buffers go up.
+  /// After a new layout: the instances the group uses go up, not its whole capacity.
   finish(group) {
     if (!group.mesh) return;
-    group.mesh.count = group.used;
-    group.mesh.visible = group.used > 0;
-    group.mesh.instanceMatrix.clearUpdateRanges();
-    group.mesh.instanceMatrix.needsUpdate = true;
-    group.mesh.instanceColor.needsUpdate = true;
+    const { mesh, used } = group;
+    mesh.count = used;
+    mesh.visible = used > 0;
+    if (used === 0) return;
+    for (const [attribute, size] of [[mesh.instanceMatrix, 16], [mesh.instanceColor, 3]]) {
+      attribute.clearUpdateRanges();
+      attribute.addUpdateRange(0, size * used);
+      attribute.needsUpdate = true;
+    }
   }
 
   placeCamera(view) {
