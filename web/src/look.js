@@ -60,6 +60,8 @@ export class Look {
     // three.js 0.187's PCF filter is the soft one (a disc of samples `radius` texels wide); its
     // old soft type is gone and falls back to it with a warning.
     renderer.shadowMap.type = PCFShadowMap;
+    // Drawn again only when something in it moved (the view asks for it, see update).
+    renderer.shadowMap.autoUpdate = false;
     this.fill = new HemisphereLight(SKY_FILL, EARTH_FILL, FILL_INTENSITY);
     this.sun = new DirectionalLight(SUN_COLOR, SUN_INTENSITY);
     this.sun.castShadow = true;
@@ -77,21 +79,25 @@ export class Look {
   }
 
   /// Aims the sun's shadow box at what `camera` looks at, sized to the view, and tints the haze
-  /// with the colour the renderer clears to.
+  /// with the colour the renderer clears to; answers whether the box moved or changed size.
   update(camera) {
     const distance = this.lookedAt(camera, target);
-    this.fitShadows(camera, distance);
-    // Moving the box a whole texel at a time keeps shadow edges from crawling as the camera glides.
+    const resized = this.fitShadows(camera, distance);
+    // Moving the box a whole texel at a time keeps shadow edges from crawling as the camera glides;
+    // along the beam too, where a move changes no shadow, so a view settling by hairs leaves the
+    // shadow map as it was.
     const texel = (2 * this.span) / SHADOW_MAP;
     const step = (axis) => Math.round(target.dot(axis) / texel) * texel;
     snapped.copy(SUN_X).multiplyScalar(step(SUN_X)).addScaledVector(SUN_Y, step(SUN_Y))
-      .addScaledVector(SUN_DIRECTION, target.dot(SUN_DIRECTION));
+      .addScaledVector(SUN_DIRECTION, step(SUN_DIRECTION));
+    const moved = resized || !snapped.equals(this.sun.target.position);
     this.sun.target.position.copy(snapped);
     this.sun.position.copy(snapped).addScaledVector(SUN_DIRECTION, SUN_DISTANCE);
     this.sun.target.updateMatrixWorld();
     this.renderer.getClearColor(this.fog.color);
     this.fog.near = FOG_NEAR * distance;
     this.fog.far = FOG_FAR * distance;
+    return moved;
   }
 
   /// The ground point in the middle of `camera`'s view (into `out`) and its distance; a camera
@@ -104,12 +110,12 @@ export class Look {
   }
 
   /// Sizes the shadow box to the view `distance` away (its projection is only remade when the
-  /// size moves).
+  /// size moves); answers whether it was.
   fitShadows(camera, distance) {
     const halfHeight = distance * Math.tan((camera.fov * Math.PI) / 360);
     const half = halfHeight * Math.max(camera.aspect, 1);
     const span = Math.min(SHADOW_MAX, Math.max(SHADOW_MIN, SHADOW_SPAN * half));
-    if (Math.abs(span - this.span) < 0.25) return;
+    if (Math.abs(span - this.span) < 0.25) return false;
     this.span = span;
     const box = this.sun.shadow.camera;
     box.left = -span;
@@ -117,5 +123,6 @@ export class Look {
     box.top = span;
     box.bottom = -span;
     box.updateProjectionMatrix();
+    return true;
   }
 }

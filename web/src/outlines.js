@@ -51,14 +51,18 @@ export class Outlines {
     return this.meshFor({ geometry: new BoxGeometry(1, 1, 1), capacity: 1 });
   }
 
-  /// Draws this frame's rims; answers how many.
+  /// Draws this frame's rims; answers how many. A rim's buffers go up only when it changed.
   draw(outlines) {
-    for (const group of this.groups.values()) group.used = 0;
+    for (const group of this.groups.values()) {
+      group.used = 0;
+      group.changed = false;
+    }
     for (const outline of outlines) this.add(outline);
     for (const group of this.groups.values()) {
       if (!group.mesh) continue;
       group.mesh.count = group.used;
       group.mesh.visible = group.used > 0;
+      if (!group.changed) continue;
       group.mesh.instanceMatrix.needsUpdate = true;
       group.mesh.instanceColor.needsUpdate = true;
       group.mesh.geometry.attributes.rimWidth.needsUpdate = true;
@@ -73,11 +77,25 @@ export class Outlines {
     const m = this.matrix;
     m.set(outline.matrix);
     for (const k of MIRROR_Z) m[k] = -m[k];
-    group.mesh.instanceMatrix.array.set(m, 16 * i);
     const [r, g, b] = outline.color;
-    group.mesh.setColorAt(i, this.color.setRGB(r, g, b));
+    this.color.setRGB(r, g, b);
+    group.changed = group.changed || !this.holds(group.mesh, i, outline.width);
+    group.mesh.instanceMatrix.array.set(m, 16 * i);
+    group.mesh.setColorAt(i, this.color);
     group.mesh.geometry.attributes.rimWidth.array[i] = outline.width;
     group.used += 1;
+  }
+
+  /// Whether rim `i` of `mesh` already has this.matrix, this.color and `width`.
+  holds(mesh, i, width) {
+    const matrices = mesh.instanceMatrix.array;
+    for (let k = 0; k < 16; k++) {
+      if (matrices[16 * i + k] !== this.matrix[k]) return false;
+    }
+    const colors = mesh.instanceColor.array;
+    const { r, g, b } = this.color;
+    return colors[3 * i] === Math.fround(r) && colors[3 * i + 1] === Math.fround(g) && colors[3 * i + 2] === Math.fround(b)
+      && mesh.geometry.attributes.rimWidth.array[i] === Math.fround(width);
   }
 
   groupFor(outline) {
@@ -116,6 +134,9 @@ export class Outlines {
     mesh.instanceMatrix.setUsage(DynamicDrawUsage);
     mesh.setColorAt(0, this.color.set(0xffffff));
     mesh.frustumCulled = false;
+    // The rims stand at the origin; only their instances move.
+    mesh.matrixAutoUpdate = false;
+    mesh.matrixWorldAutoUpdate = false;
     mesh.count = 0;
     return mesh;
   }

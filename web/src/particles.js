@@ -35,6 +35,9 @@ class ParticlePool {
     this.mesh.frustumCulled = false;
     this.mesh.count = 0;
     this.mesh.visible = false;
+    // The pool stands at the origin; only its particles move.
+    this.mesh.matrixAutoUpdate = false;
+    this.mesh.matrixWorldAutoUpdate = false;
     this.position = new Float32Array(3 * capacity);
     this.velocity = new Float32Array(3 * capacity);
     this.axis = new Float32Array(3 * capacity);
@@ -72,8 +75,18 @@ class ParticlePool {
     for (let i = 0; i < this.live; i++) this.place(i);
     this.mesh.count = this.live;
     this.mesh.visible = this.live > 0;
-    this.mesh.instanceMatrix.needsUpdate = true;
-    this.mesh.instanceColor.needsUpdate = true;
+    if (this.live > 0) this.upload();
+  }
+
+  /// Only the live particles go to the GPU, not the whole pool.
+  upload() {
+    const { instanceMatrix, instanceColor } = this.mesh;
+    instanceMatrix.clearUpdateRanges();
+    instanceMatrix.addUpdateRange(0, 16 * this.live);
+    instanceMatrix.needsUpdate = true;
+    instanceColor.clearUpdateRanges();
+    instanceColor.addUpdateRange(0, 3 * this.live);
+    instanceColor.needsUpdate = true;
   }
 
   place(i) {

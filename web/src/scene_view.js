@@ -42,6 +42,8 @@ const below = new Vector3();
 const onScreen = new Vector3();
 const size = new Vector3();
 const turn = new Quaternion();
+const projected = new Vector3();
+const NO_OUTLINES = [];
 
 /// The canvas's WebGL context. Opaque: the page's compositor then draws nothing under it and
 /// blends nothing over it, which a phone feels on every frame.
@@ -116,6 +118,8 @@ export class SceneView {
     this.batchSerial = -1;
     this.placed = [];
     this.changed = [];
+    /// Whether anything that throws a shadow moved since the shadow map was last drawn.
+    this.castersMoved = true;
     this.color = new Color();
     this.particles = new ParticleBursts(this.scene);
     this.outlines = new Outlines(this.scene);
@@ -178,6 +182,7 @@ export class SceneView {
     }
     const { autoClear } = this.renderer;
     this.renderer.autoClear = false;
+    this.renderer.shadowMap.needsUpdate = true;
     this.renderer.render(this.scene, this.camera);
     this.renderer.autoClear = autoClear;
   }
@@ -217,12 +222,15 @@ export class SceneView {
     else this.followMiner(follow);
     // The arrows are turned to this frame's camera before render() would update it.
     this.camera.updateMatrixWorld();
-    this.look.update(this.camera);
+    const sunMoved = this.look.update(this.camera);
     if (frame.batchSerial !== this.batchSerial) this.layOut(frame);
     else this.fillChanged();
     this.faceCameras();
     this.particles.update(frame.particles, seconds);
-    this.outlines.draw(frame.outlines ?? []);
+    this.outlines.draw(frame.outlines ?? NO_OUTLINES);
+    // The shadow pass is drawn again only when a caster or the sun's box moved.
+    this.renderer.shadowMap.needsUpdate = sunMoved || this.castersMoved;
+    this.castersMoved = false;
     this.renderer.render(this.scene, this.camera);
     return this.renderer.info.render.calls;
   }
@@ -253,6 +261,7 @@ export class SceneView {
   /// A new batch table: every batch placed in its group, every instance and colour written.
   layOut(frame) {
     this.batchSerial = frame.batchSerial;
+    this.castersMoved = true;
     for (const group of this.groups.values()) group.used = 0;
     this.placed.length = 0;
     for (const batch of frame.batches) this.fill(batch);
@@ -276,7 +285,8 @@ export class SceneView {
     group.used += batch.count;
   }
 
-  /// The changed ranges written where their batches sit, each uploaded on its own.
+  /// The changed ranges written where their batches sit, each uploaded on its own; a range the
+  /// core sent again as it was (a held game still sends its animated parts) is left alone.
   fillChanged() {
     const ranges = this.changed;
     for (let r = 0; r < ranges.length; r += 2) {
@@ -285,9 +295,20 @@ export class SceneView {
       for (const place of this.placed) {
         const from = Math.max(first, place.batch.first);
         const to = Math.min(end, place.batch.first + place.batch.count);
-        if (from < to) this.writeInstances(place, from, to);
+        if (from < to && !this.holds(place, from, to)) this.writeInstances(place, from, to);
       }
     }
+  }
+
+  /// Whether `place`'s mesh already holds instances [from, to) of the frame.
+  holds(place, from, to) {
+    const drawn = place.group.mesh.instanceMatrix.array;
+    const at = 16 * (place.at - place.batch.first);
+    const m = this.matrices;
+    for (let k = 16 * from; k < 16 * to; k++) {
+      if (drawn[at + k] !== m[k]) return false;
+    }
+    return true;
   }
 
   /// Writes instances [from, to) of the frame, all of `place`'s batch, into its group's mesh.
@@ -297,6 +318,7 @@ export class SceneView {
     matrix.array.set(this.matrices.subarray(16 * from, 16 * to), at);
     matrix.addUpdateRange(at, 16 * (to - from));
     matrix.needsUpdate = true;
+    if (place.group.shadows.castShadow) this.castersMoved = true;
   }
 
   /// The arrows drawn again each frame, turned to the camera and bobbing.
@@ -313,7 +335,7 @@ export class SceneView {
   /// each with its tip (local -y) along the screen's line from it down to the ground below it.
   faceCamera(array, first, count) {
     const bob = BOB_HEIGHT * Math.sin((2 * Math.PI * this.clock) / BOB_SECONDS);
-    const { clientWidth: w, clientHeight: h } = this.renderer.domElement;
+    const { width: w, height: h } = this.canvasSize;
     for (let i = first; i < first + count; i++) {
       facing.fromArray(array, 16 * i).decompose(place, turn, size);
       place.y += bob;
@@ -350,6 +372,9 @@ export class SceneView {
     mesh.setColorAt(0, this.color.set(0xffffff));
     // Streamed rows come and go; a bounding sphere taken once would cull them away.
     mesh.frustumCulled = false;
+    // The mesh stands at the origin; only its instances move.
+    mesh.matrixAutoUpdate = false;
+    mesh.matrixWorldAutoUpdate = false;
     Object.assign(mesh, group.shadows);
     if (group.mesh) {
       mesh.instanceMatrix.array.set(group.mesh.instanceMatrix.array.subarray(0, 16 * group.used));
@@ -362,14 +387,18 @@ export class SceneView {
     group.capacity = capacity;
   }
 
-  /// After a new layout: the group's whole buffers go up.
+  /// After a new layout: the instances the group uses go up, not its whole capacity.
   finish(group) {
     if (!group.mesh) return;
-    group.mesh.count = group.used;
-    group.mesh.visible = group.used > 0;
-    group.mesh.instanceMatrix.clearUpdateRanges();
-    group.mesh.instanceMatrix.needsUpdate = true;
-    group.mesh.instanceColor.needsUpdate = true;
+    const { mesh, used } = group;
+    mesh.count = used;
+    mesh.visible = used > 0;
+    if (used === 0) return;
+    for (const [attribute, size] of [[mesh.instanceMatrix, 16], [mesh.instanceColor, 3]]) {
+      attribute.clearUpdateRanges();
+      attribute.addUpdateRange(0, size * used);
+      attribute.needsUpdate = true;
+    }
   }
 
   placeCamera(view) {
@@ -397,9 +426,9 @@ export class SceneView {
 
   /// Where a world point shows on the canvas, in CSS pixels, or null off the screen.
   project([x, y, z]) {
-    const p = new Vector3(x, y, -z).project(this.camera);
+    const p = projected.set(x, y, -z).project(this.camera);
     if (p.z > 1 || Math.abs(p.x) > 1.2 || Math.abs(p.y) > 1.2) return null;
-    const { clientWidth: w, clientHeight: h } = this.renderer.domElement;
+    const { width: w, height: h } = this.canvasSize;
     return [(p.x + 1) / 2 * w, (1 - p.y) / 2 * h];
   }
 }

@@ -10,6 +10,8 @@ import {
 const PCF = 1;
 /// The shipped level's zone 0: a spot south of the spawn, clear of the piles.
 const SOUTH_OF_THE_SPAWN = { x: 6, z: -6 };
+/// Long enough for the view to come to rest after the miner stops.
+const SETTLE_MS = 2000;
 
 /// The sun, its shadow box and the haze as the page set them for the last frame drawn.
 const readLook = (page) => page.evaluate(() => {
@@ -41,6 +43,32 @@ const pickaxeMatrices = (page, frames) => page.evaluate((count) => new Promise((
   requestAnimationFrame(take);
 }), frames);
 
+/// For each of `frames` frames: whether the shadow pass was drawn, and whether anything that
+/// throws a shadow stood elsewhere than in the frame before.
+const shadowPasses = (page, frames) => page.evaluate((count) => new Promise((resolve) => {
+  const { view } = window.__lodestride;
+  const { shadowMap } = view.renderer;
+  const casters = () => view.placed.filter((place) => place.group.mesh.castShadow)
+    .flatMap(({ batch }) => Array.from(view.matrices.subarray(16 * batch.first, 16 * (batch.first + batch.count))));
+  const seen = [];
+  let last = null;
+  const render = shadowMap.render;
+  shadowMap.render = (...args) => {
+    const now = casters();
+    const moved = last !== null && (now.length !== last.length || now.some((value, k) => value !== last[k]));
+    if (last !== null) seen.push({ drawn: shadowMap.autoUpdate || shadowMap.needsUpdate, moved });
+    last = now;
+    if (seen.length >= count) {
+      shadowMap.render = render;
+      resolve(seen);
+    }
+    render.apply(shadowMap, args);
+  };
+}), frames);
+
+/// How many of `passes` frames moved a caster and left the shadow map as it was.
+const stalePasses = (passes) => passes.filter((frame) => frame.moved && !frame.drawn).length;
+
 const groundDistance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 
 export async function suite(browser, url) {
@@ -68,6 +96,8 @@ export async function suite(browser, url) {
       check(matrices.length === 24, `the pickaxe was drawn in ${matrices.length} of 24 frames`);
       const moved = matrices.some((m) => m.some((value, k) => Math.abs(value - matrices[0][k]) > 1e-3));
       check(moved, 'the pickaxe head stood still through 24 frames beside the blocks');
+      const stale = stalePasses(await shadowPasses(page, 24));
+      check(stale === 0, `the pickaxe swung in ${stale} frames whose shadow map was not drawn again`);
     });
 
     await runCase('walking away, the shadow box follows the camera', async () => {
@@ -84,6 +114,25 @@ export async function suite(browser, url) {
       check(moved > 2 && fromMiner < after.span / 2,
         `the shadow box moved ${moved.toFixed(2)} units and stands ${fromMiner.toFixed(2)} from the miner (half its span ${(after.span / 2).toFixed(2)})`);
       check(errors.length === 0, `console errors:\n${errors.join('\n')}`);
+    });
+
+    await runCase('the shadow map is drawn again in every frame the miner walks, and in none while the game stands still', async () => {
+      const stick = new Stick(page);
+      await stick.press();
+      await stick.push(1, -1);
+      const walking = await shadowPasses(page, 30);
+      await stick.release();
+      // Held, the game still lets the view settle onto the miner for a moment.
+      await page.evaluate(() => window.__lodestride.core.pause(true));
+      await page.waitForTimeout(SETTLE_MS);
+      const still = await shadowPasses(page, 20);
+      await page.evaluate(() => window.__lodestride.core.pause(false));
+      const stale = stalePasses(walking);
+      figures.push(`shadow pass: drawn in ${walking.filter((frame) => frame.drawn).length} of ${walking.length} frames walking, `
+        + `${still.filter((frame) => frame.drawn).length} of ${still.length} standing still`);
+      check(walking.some((frame) => frame.moved), 'the miner did not move while the stick was held');
+      check(stale === 0, `the miner moved in ${stale} frames whose shadow map was not drawn again`);
+      check(still.every((frame) => !frame.drawn), 'the shadow map was drawn again while nothing moved');
     });
   } finally {
     await context.close();
