@@ -15,6 +15,8 @@ const PILE = { x: 2, z: 0.5 };
 const PICKAXE_SHOP = { x: 16.5, z: -2.5 };
 /// The pile's east edge is at x 7.5: west of this the miner stands among its blocks.
 const ON_THE_PILE_WEST_OF = 6.5;
+/// Long enough for several strikes, one every 0.85 s or so once a block is in reach.
+const WATCH_SECONDS = 6;
 /// Height of the view above the miner: the far camera's and the close camera's, and between.
 const CLOSER_THAN = 13.5;
 /// A strike's shake moves the view by a few centimetres, never by a stride.
@@ -108,7 +110,7 @@ export async function suite(browser, url) {
       await page.waitForTimeout(1200);
       await page.waitForFunction(() => window.__lodestride.sounds.context?.state === 'running', null,
         { timeout: LOAD_TIMEOUT, polling: 100 });
-      const mining = await watchView(page, 3);
+      const mining = await watchView(page, WATCH_SECONDS);
       const closeHeight = heightAbove(mining.frames.at(-1));
       check(farHeight > CLOSER_THAN && closeHeight < CLOSER_THAN,
         `the view stood ${farHeight.toFixed(2)} above the miner off the pile and ${closeHeight.toFixed(2)} on it, at ${mining.frames.at(-1).miner}`);
@@ -121,7 +123,7 @@ export async function suite(browser, url) {
       check(settled > 0, `the view moved in every one of ${moves.length} frames of a still miner: it never settles`);
       check(Math.max(...moves) < SHAKE_AT_MOST, `a strike threw the view ${Math.max(...moves).toFixed(2)} units in a frame`);
       figures.push(`visuals: view ${farHeight.toFixed(1)} above the miner off the pile, ${closeHeight.toFixed(1)} on it; `
-        + `${mining.strikes} strikes in 3 s; of ${moves.length} frames of a still miner the view shook in ${shaken} and stood in ${settled}`);
+        + `${mining.strikes} strikes in ${WATCH_SECONDS} s; of ${moves.length} frames of a still miner the view shook in ${shaken} and stood in ${settled}`);
       // A fossil found on the way opens its screen over the view; the player puts it away.
       const putAway = page.locator('#hud button', { hasText: 'Put it away' });
       if (await putAway.count()) {
