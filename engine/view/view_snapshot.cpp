@@ -437,11 +437,16 @@ void ViewSnapshot::UpdateMatrices(bool resorted) {
   for (size_t i = 0; i < count; ++i) {
     const Transform& transform = *sorted_[i].transform;
     const uint64_t stamp = transform.WorldStamp();
-    if (placed_[i] == &transform && stamps_[i] == stamp) continue;
+    const bool sameSlot = placed_[i] == &transform && !resorted;
+    if (sameSlot && stamps_[i] == stamp) continue;
     placed_[i] = &transform;
     stamps_[i] = stamp;
     const size_t was = resorted ? FindUnmoved(transform, stamp, from) : kNowhere;
-    if (was == kNowhere) {
+    if (sameSlot) {
+      // A stamp moves whenever the placement may have, also for a part set back to where it
+      // was (an animated pose laid on again each frame): only a matrix that differs is news.
+      if (!ComposeChanged(transform, &matrices_[i * kMatrixFloats])) continue;
+    } else if (was == kNowhere) {
       WorldMatrix(transform, &matrices_[i * kMatrixFloats]);
     } else {
       std::copy_n(&matricesBefore_[was * kMatrixFloats], kMatrixFloats, &matrices_[i * kMatrixFloats]);
@@ -449,6 +454,15 @@ void ViewSnapshot::UpdateMatrices(bool resorted) {
     // Found in the same place, it is the matrix the front-end has there.
     if (was != i) MarkChanged(static_cast<uint32_t>(i));
   }
+}
+
+/// Composes `transform`'s matrix into `kept`; answers whether it differs from what was there.
+bool ViewSnapshot::ComposeChanged(const Transform& transform, float* kept) {
+  float fresh[kMatrixFloats];
+  WorldMatrix(transform, fresh);
+  if (std::equal(fresh, fresh + kMatrixFloats, kept)) return false;
+  std::copy_n(fresh, kMatrixFloats, kept);
+  return true;
 }
 
 /// Where the capture before had `transform` unmoved, at `from` or some places on (`from` then

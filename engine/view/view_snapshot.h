@@ -289,6 +289,7 @@ class ViewSnapshot {
   void OrderBatches();
   static constexpr size_t kNowhere = SIZE_MAX;
   void UpdateMatrices(bool resorted);
+  static bool ComposeChanged(const Transform& transform, float* kept);
   size_t FindUnmoved(const Transform& transform, uint64_t stamp, size_t& from) const;
   void MarkChanged(uint32_t instance);
   void ReadOutlines();

@@ -719,6 +719,22 @@ TEST(ViewSnapshotChanges, OneMovedBoxIsOneChangedRange) {
   EXPECT_FLOAT_EQ(m[12], 5.0f);
 }
 
+TEST(ViewSnapshotChanges, APartSetBackWhereItWasIsNoChangedRange) {
+  // An animated pose is laid on again every frame: the stamp moves, the matrix does not.
+  ChangingLevel level;
+  ViewSnapshot kept;
+  kept.Capture(level.scene);
+  Engine::Transform& box = level.pool[1]->GetTransform();
+  const Engine::Vector3 at = box.LocalPosition();
+  box.SetLocalPosition({5, 0, 0});
+  box.SetLocalPosition(at);
+  kept.Capture(level.scene);
+  EXPECT_THAT(kept.ChangedRanges(), IsEmpty());
+  ViewSnapshot fresh;
+  fresh.Capture(level.scene);
+  EXPECT_EQ(kept.Matrices(), fresh.Matrices());
+}
+
 TEST(SnapshotFrameNumbers, TheBatchTableAndNamesGoOverOnceAndAStandingFrameSendsNoText) {
   ChangingLevel level;
   level.stone.color = {0.5f, 0.25f, 0.125f, 1.0f};

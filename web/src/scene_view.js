@@ -285,8 +285,7 @@ export class SceneView {
     group.used += batch.count;
   }
 
-  /// The changed ranges written where their batches sit, each uploaded on its own; a range the
-  /// core sent again as it was (a held game still sends its animated parts) is left alone.
+  /// The changed ranges written where their batches sit, each uploaded on its own.
   fillChanged() {
     const ranges = this.changed;
     for (let r = 0; r < ranges.length; r += 2) {
@@ -295,20 +294,9 @@ export class SceneView {
       for (const place of this.placed) {
         const from = Math.max(first, place.batch.first);
         const to = Math.min(end, place.batch.first + place.batch.count);
-        if (from < to && !this.holds(place, from, to)) this.writeInstances(place, from, to);
+        if (from < to) this.writeInstances(place, from, to);
       }
     }
-  }
-
-  /// Whether `place`'s mesh already holds instances [from, to) of the frame.
-  holds(place, from, to) {
-    const drawn = place.group.mesh.instanceMatrix.array;
-    const at = 16 * (place.at - place.batch.first);
-    const m = this.matrices;
-    for (let k = 16 * from; k < 16 * to; k++) {
-      if (drawn[at + k] !== m[k]) return false;
-    }
-    return true;
   }
 
   /// Writes instances [from, to) of the frame, all of `place`'s batch, into its group's mesh.
