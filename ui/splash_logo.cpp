@@ -35,19 +35,18 @@ Engine::Routine SplashLogo::Fade(bool in) {
 }
 
 Engine::Routine SplashLogo::Run() {
-  const bool fades = FadeHasLength();
-  if (!fades) {
+  if (!FadeHasLength()) {
     // A fade of no length would never end, or end at once after a division by zero.
     kLog.Warning("fadeDuration is " + std::to_string(fadeDuration) + " on " + Owner().Name() +
                  ": the logo shows and goes without fading");
-  }
-  if (fades) {
-    co_await Fade(true);
-  } else {
     SetAlpha(1.0f);
+    co_await Engine::WaitSeconds{duration};
+    SetAlpha(0.0f);
+    co_return;
   }
+  co_await Fade(true);
   co_await Engine::WaitSeconds{duration};
-  if (fades) co_await Fade(false);
+  co_await Fade(false);
   SetAlpha(0.0f);
 }
 
