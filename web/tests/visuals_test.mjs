@@ -15,6 +15,8 @@ const PILE = { x: 2, z: 0.5 };
 const PICKAXE_SHOP = { x: 16.5, z: -2.5 };
 /// The pile's east edge is at x 7.5: west of this the miner stands among its blocks.
 const ON_THE_PILE_WEST_OF = 6.5;
+/// Where the miner stands to mine, in turn, until one has a block in reach.
+const SPOTS_ON_THE_PILE = [PILE, { x: 0, z: -2 }, { x: 4, z: 3 }];
 /// Long enough for several strikes, one every 0.85 s or so once a block is in reach.
 const WATCH_SECONDS = 6;
 /// Height of the view above the miner: the far camera's and the close camera's, and between.
@@ -103,14 +105,21 @@ export async function suite(browser, url) {
       const start = await watchView(page, 0.3);
       const farHeight = heightAbove(start.frames.at(-1));
       await screenshot(page, 'visuals-start');
-      // Well onto the pile, past its first column of blocks.
-      await steerUntil(page, new Stick(page), PILE, (state) => state.carried >= 1 && state.miner[0] < ON_THE_PILE_WEST_OF);
-      // The brain blends for a moment; then the close camera holds. The page sounds once the
-      // browser has let its audio run after the first gesture.
-      await page.waitForTimeout(1200);
-      await page.waitForFunction(() => window.__lodestride.sounds.context?.state === 'running', null,
-        { timeout: LOAD_TIMEOUT, polling: 100 });
-      const mining = await watchView(page, WATCH_SECONDS);
+      // Well onto the pile, past its first column of blocks; where the miner stops with no block
+      // in reach (pieces can lift it onto the pile), it walks on to another spot, as a player would.
+      let mining = null;
+      for (const spot of SPOTS_ON_THE_PILE) {
+        const before = await gameState(page);
+        await steerUntil(page, new Stick(page), spot,
+          (state) => state.carried > before.carried && state.miner[0] < ON_THE_PILE_WEST_OF);
+        // The brain blends for a moment; then the close camera holds. The page sounds once the
+        // browser has let its audio run after the first gesture.
+        await page.waitForTimeout(1200);
+        await page.waitForFunction(() => window.__lodestride.sounds.context?.state === 'running', null,
+          { timeout: LOAD_TIMEOUT, polling: 100 });
+        mining = await watchView(page, WATCH_SECONDS);
+        if (mining.strikes > 0) break;
+      }
       const closeHeight = heightAbove(mining.frames.at(-1));
       check(farHeight > CLOSER_THAN && closeHeight < CLOSER_THAN,
         `the view stood ${farHeight.toFixed(2)} above the miner off the pile and ${closeHeight.toFixed(2)} on it, at ${mining.frames.at(-1).miner}`);
